@@ -1,0 +1,51 @@
+#include "app/cli/CliSettings.h"
+#include "core/Version.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+using namespace vidorka;
+
+namespace {
+
+struct Subcommand
+{
+    QStringView name;
+    int (*run)(const QStringList& arguments);
+};
+
+const Subcommand Subcommands[] = {
+    {u"settings", cli::runSettings},
+};
+
+void printUsage()
+{
+    QByteArray commands;
+    for (const Subcommand& subcommand : Subcommands)
+        commands += (commands.isEmpty() ? "" : ", ") + subcommand.name.toUtf8();
+    std::fprintf(stderr, "usage: vidorka-cli --version | vidorka-cli COMMAND ... (commands: %s)\n",
+                 commands.constData());
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vidorka-cli"));
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.isEmpty()) {
+        printUsage();
+        return cli::ExitUsage;
+    }
+    if (arguments.constFirst() == u"--version") {
+        std::fputs(qUtf8Printable(programVersion() + u'\n'), stdout);
+        return cli::ExitOk;
+    }
+    for (const Subcommand& subcommand : Subcommands) {
+        if (arguments.constFirst() == subcommand.name)
+            return subcommand.run(arguments.mid(1));
+    }
+    printUsage();
+    return cli::ExitUsage;
+}

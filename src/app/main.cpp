@@ -1,0 +1,21 @@
+#include "core/DataDir.h"
+#include "core/KeychainSecretStore.h"
+#include "core/ui/Vidorka_f.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vidorka"));
+
+    vidorka::AppEnvironment env;
+    env.dataDir = vidorka::resolveDataDir(QApplication::applicationDirPath());
+    env.arguments = QApplication::arguments().mid(1);
+    vidorka::KeychainSecretStore secrets(env.dataDir);
+    env.secrets = &secrets;
+
+    vidorka::TForm1 window(env);
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/AppEnvironment.h"
+#include "core/Settings.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QTableView;
+class QTimer;
+
+namespace vidorka {
+
+class ErrorLog;
+class FilmList;
+class FilmTableModel;
+class ListFile;
+
+// Commands of the main window's button row and of its "Další..." menu.
+enum class Command {
+    NewList, Open, Add, Remove, Update, SettingsDialog, Sync, Statistics, More, Cast,
+    Save, RandomFilm, RemoveAndDelete, SendRatings, WatchedFolders, IgnoredMissing, SearchWatched,
+    RemoveMissing, ChangeTitle, ChangeOriginalTitle, RenameFiles, RelocateFiles, Media, Export,
+    PortableCopy, Backups, About,
+    Count
+};
+
+// The main window: the command buttons, the film grid, and the program's start-up and closing.
+// UI thread.
+class TForm1 final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(const AppEnvironment& env, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    FilmList& films() { return *m_films; }
+    Settings& settings() { return m_settings; }
+    ListFile& listFile() { return *m_listFile; }
+    ErrorLog& errorLog() { return *m_errorLog; }
+    Prompter& prompter() { return *m_prompter; }
+    const QString& dataDir() const { return m_env.dataDir; }
+    bool isFirstStart() const { return m_firstStart; }
+    bool startupFinished() const { return m_startupFinished; }
+
+    QPushButton* button(Command c) const;
+    QAction* menuAction(Command c) const;
+    QTableView* grid() const { return m_grid; }
+
+    // Enable or disable the per-film controls.
+    void Povolit(bool selectFirst);
+    void Zakazat();
+    // Shows or hides columns as the settings decide.
+    void applyColumnVisibility();
+    // Applies the periodic-save settings to its timer.
+    void applyPeriodicSave();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildCommands();
+    void buildGrid();
+    void setCommandEnabled(Command c, bool enabled);
+    void applyStartPlacement();
+    void runStartChoice();
+    void periodicSave();
+    bool writeSettingsFiles();
+
+    AppEnvironment m_env;
+    Settings m_settings;
+    std::unique_ptr<Prompter> m_ownPrompter;
+    Prompter* m_prompter = nullptr;
+    std::unique_ptr<FileChooser> m_ownChooser;
+    FileChooser* m_chooser = nullptr;
+    std::unique_ptr<ErrorLog> m_errorLog;
+    FilmList* m_films = nullptr;
+    std::unique_ptr<ListFile> m_listFile;
+    FilmTableModel* m_model = nullptr;
+    QTableView* m_grid = nullptr;
+    QMenu* m_moreMenu = nullptr;
+    QTimer* m_periodicSave = nullptr;
+    std::array<QPushButton*, std::size_t(Command::Count)> m_buttons{};
+    std::array<QAction*, std::size_t(Command::Count)> m_actions{};
+    bool m_firstStart = false;
+    bool m_shownOnce = false;
+    bool m_startupFinished = false;
+    bool m_busy = false;
+};
+
+} // namespace vidorka

@@ -1,0 +1,167 @@
+#include "core/FilmList.h"
+#include "core/SecretStore.h"
+#include "core/ui/Vidorka_f.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestClock.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vidorka;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct MainWindowTest : ::testing::Test
+{
+    QTemporaryDir tmp;
+    test::TestClock clock{QDateTime(QDate(2026, 3, 7), QTime(9, 0, 0))};
+    MemorySecretStore secrets;
+    test::ScriptedPrompter prompter;
+
+    AppEnvironment env()
+    {
+        AppEnvironment e;
+        e.dataDir = tmp.path() + u'/';
+        e.clock = &clock;
+        e.secrets = &secrets;
+        e.prompter = &prompter;
+        return e;
+    }
+
+    QString iniPath() const { return QDir(tmp.path()).filePath(u"Vidorka.ini"_s); }
+
+    void writeIni(const QString& lines)
+    {
+        QFile f(iniPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((u"[hlavní]\r\n"_s + lines).toUtf8());
+    }
+
+    QString readIni() const
+    {
+        QFile f(iniPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, ShowsTheCommandRowWithOnlyBuiltCommandsEnabled)
+{
+    TForm1 w(env());
+    EXPECT_EQ(w.windowTitle(), u"Vidorka"_s);
+    EXPECT_TRUE(w.isFirstStart());
+
+    const std::vector<std::tuple<Command, QString, QString>> buttons = {
+        {Command::NewList, u"&Nový seznam"_s, {}},
+        {Command::Open, u"O&tevřít"_s, {}},
+        {Command::Add, u"&Přidat"_s, u"Otevře okno pro přidání filmů či seriálů"_s},
+        {Command::Remove, u"&Odebrat"_s, u"Odebere označené filmy"_s},
+        {Command::Update, u"Aktuali&zovat"_s, u"Aktualizuje označené nebo všechny filmy"_s},
+        {Command::SettingsDialog, u"&Nastavení"_s, u"Otevře nabídku nastavení"_s},
+        {Command::Sync, u"S&ynchronizovat"_s, u"Synchronizuje filmy s webovou verzí aplikace Vidorka"_s},
+        {Command::Statistics, u"S&tatistika"_s, u"Otevře statistiku aktuálně zobrazených filmů"_s},
+        {Command::More, u"Dal&ší..."_s, {}},
+        {Command::Cast, u"H&rají <<"_s, u"Zavře postranní lištu s fotkami herců"_s},
+    };
+    for (const auto& [command, caption, hint] : buttons) {
+        QPushButton* b = w.button(command);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->text(), caption);
+        if (!hint.isEmpty()) {
+            EXPECT_EQ(b->toolTip(), hint);
+        }
+        EXPECT_EQ(b->isEnabled(), command == Command::More) << caption.toStdString();
+    }
+    EXPECT_FALSE(w.button(Command::NewList)->toolTip().isEmpty());
+    EXPECT_FALSE(w.button(Command::Open)->toolTip().isEmpty());
+
+    EXPECT_EQ(w.menuAction(Command::Save)->text(), u"&Uložit"_s);
+    EXPECT_EQ(w.menuAction(Command::SendRatings)->text(),
+              u"Odeslat moje &hodnocení na ČSFD - bohužel kvůli změně ČSFD nejde"_s);
+    EXPECT_EQ(w.menuAction(Command::About)->text(), u"&O programu"_s);
+    for (Command c : {Command::Save, Command::SendRatings, Command::Backups, Command::About})
+        EXPECT_FALSE(w.menuAction(c)->isEnabled());
+}
+
+TEST_F(MainWindowTest, GridShowsCaptionsAndTheColumnsTheSettingsChoose)
+{
+    writeIni(u"obe_hodnoceni=1\r\nzhlednuto=1\r\nzhlednuto_s_datem=1\r\nvlastni2=1\r\nvlastni2_nazev=Půjčeno\r\n"
+             u"herci_s_fotkami=0\r\n"_s);
+    TForm1 w(env());
+    EXPECT_FALSE(w.isFirstStart());
+    QTableView* grid = w.grid();
+    const QAbstractItemModel* model = grid->model();
+    auto caption = [&](int col) { return model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString(); };
+    EXPECT_EQ(caption(Col::CsfdRating), u"Hodnocení ČSFD"_s);
+    EXPECT_EQ(caption(Col::ImdbRating), u"Hodnocení IMDb"_s);
+    EXPECT_EQ(caption(Col::Watched), u"Zhlédnuto"_s);
+    EXPECT_EQ(caption(Col::Custom2), u"Půjčeno"_s);
+
+    std::vector<int> shown;
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (!grid->isColumnHidden(c))
+            shown.push_back(c);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{0, 2, 3, 4, 5, 6, 7, 8, 10, 13}));
+    EXPECT_EQ(grid->columnWidth(Col::Watched), 102);
+    EXPECT_EQ(w.button(Command::Cast)->text(), u"H&rají >>"_s);
+}
+
+TEST_F(MainWindowTest, ClosingWritesTheSettingsAndASecondStartReadsThem)
+{
+    {
+        TForm1 w(env());
+        w.settings().vlastni1_nazev = u"Půjčeno komu"_s;
+        w.settings().login = u"eva"_s;
+        w.settings().rememberCredentials = true;
+        w.settings().heslo = u"tajné"_s;
+        w.show();
+        EXPECT_TRUE(w.close());
+    }
+    const QString ini = readIni();
+    EXPECT_TRUE(ini.startsWith(u"[hlavní]\r\n"_s)) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(u"vlastni1_nazev=Půjčeno komu\r\n"_s));
+    EXPECT_TRUE(ini.contains(u"posledni_verze="_s));
+    EXPECT_FALSE(ini.contains(u"tajné"_s));
+
+    TForm1 again(env());
+    EXPECT_FALSE(again.isFirstStart());
+    EXPECT_EQ(again.settings().vlastni1_nazev, u"Půjčeno komu"_s);
+    EXPECT_EQ(again.settings().heslo, u"tajné"_s);
+    EXPECT_EQ(again.films().caption(Col::Custom1), u"Půjčeno komu"_s);
+}
+
+TEST_F(MainWindowTest, FailingSettingsWriteAsksAndNoStillCloses)
+{
+    // A folder in place of the file makes every write fail.
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(u"Vidorka.ini"_s));
+    TForm1 w(env());
+    w.show();
+    prompter.addAnswer(Answer::Yes);
+    prompter.addAnswer(Answer::No);
+    EXPECT_TRUE(w.close());
+    ASSERT_EQ(prompter.questions().size(), 2);
+    EXPECT_EQ(prompter.questions()[0].text, u"Nepodařilo se uložit nastavení. Přejete si to zkusit znovu?"_s);
+    EXPECT_EQ(prompter.questions()[0].caption, u"Uložení nastavení"_s);
+}
+
+TEST_F(MainWindowTest, CtrlWAndEscapeCloseTheWindow)
+{
+    for (QKeyCombination key : {QKeyCombination(Qt::CTRL | Qt::Key_W), QKeyCombination(Qt::Key_Escape)}) {
+        TForm1 w(env());
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        QTest::keyClick(&w, key.key(), key.keyboardModifiers());
+        EXPECT_FALSE(w.isVisible());
+    }
+}
