@@ -1,3 +1,4 @@
+#include "core/DataDir.h"
 #include "core/ErrorLog.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
@@ -6,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -196,4 +198,28 @@ TEST(ClosingSettingsWrite, RetriesOnYesAndGivesUpOnNo)
     attempts = 0;
     EXPECT_TRUE(saveSettingsOnClose(quiet, [&] { return ++attempts == 1; }));
     EXPECT_TRUE(quiet.questions().isEmpty());
+}
+
+TEST(DataFolder, OverrideThenPortableCopyThenUserDataFolder)
+{
+    QTemporaryDir tmp;
+    QDir root(tmp.path());
+    ASSERT_TRUE(root.mkpath(u"program"_s));
+    ASSERT_TRUE(root.mkpath(u"portable"_s));
+    writeFile(root.filePath(u"portable/Vidorka.ini"_s), "[hlavní]\r\n");
+    const QByteArray savedOverride = qgetenv("VIDORKA_DATA_DIR");
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", root.filePath(u"home data"_s).toUtf8());
+
+    qputenv("VIDORKA_DATA_DIR", root.filePath(u"override"_s).toUtf8());
+    EXPECT_EQ(resolveDataDir(root.filePath(u"portable"_s)), root.filePath(u"override/"_s));
+
+    qunsetenv("VIDORKA_DATA_DIR");
+    EXPECT_EQ(resolveDataDir(root.filePath(u"portable"_s)), root.filePath(u"portable/"_s));
+    const QString userFolder = resolveDataDir(root.filePath(u"program"_s));
+    EXPECT_EQ(userFolder, root.filePath(u"home data/Vidorka/"_s));
+    EXPECT_TRUE(QFileInfo(userFolder).isDir());
+
+    qputenv("VIDORKA_DATA_DIR", savedOverride);
+    qputenv("XDG_DATA_HOME", savedData);
 }

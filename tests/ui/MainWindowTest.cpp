@@ -165,3 +165,34 @@ TEST_F(MainWindowTest, CtrlWAndEscapeCloseTheWindow)
         EXPECT_FALSE(w.isVisible());
     }
 }
+
+TEST_F(MainWindowTest, RestoresTheRememberedFilmByItsUrlAfterRowsMove)
+{
+    TForm1 w(env());
+    for (const char* id : {"1", "2", "3", "4"}) {
+        FilmRecord r;
+        r[Col::Title] = u"Film "_s + QString::fromLatin1(id);
+        r[Col::Url] = u"https://www.csfd.cz/film/"_s + QString::fromLatin1(id);
+        w.films().appendFilm(r);
+    }
+    w.Povolit(true);
+    w.grid()->selectRow(2);
+    w.Zapamatovat_film();
+
+    w.films().removeFilm(1);
+    FilmRecord moved = w.films().film(1);
+    w.films().removeFilm(1);
+    w.films().appendFilm(moved); // Film 3, Film 4, Film 2
+    w.grid()->selectRow(2);
+
+    w.Obnovit_film();
+    EXPECT_EQ(w.films().cell(w.grid()->currentIndex().row() + 1, Col::Title), u"Film 3"_s);
+
+    // While the loading window is shown nothing new is remembered.
+    w.setLoadingWindowVisible(true);
+    w.grid()->selectRow(1);
+    w.Zapamatovat_film();
+    w.grid()->selectRow(2);
+    w.Obnovit_film();
+    EXPECT_EQ(w.films().cell(w.grid()->currentIndex().row() + 1, Col::Title), u"Film 3"_s);
+}

@@ -9,7 +9,9 @@
 #include "core/SettingsFile.h"
 #include "core/Startup.h"
 #include "core/Version.h"
+#include "core/ui/BusyWindow.h"
 #include "core/ui/FilmTableModel.h"
+#include "core/ui/Looks.h"
 #include "core/ui/QtFileChooser.h"
 #include "core/ui/QtPrompter.h"
 
@@ -26,6 +28,12 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+// The windows library is static: its images need registering before use.
+static void initWindowResources()
+{
+    Q_INIT_RESOURCE(images);
+}
 
 namespace vidorka {
 
@@ -124,6 +132,7 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     m_films = new FilmList(*m_env.clock, this);
     m_listFile = std::make_unique<ListFile>(*m_films);
 
+    initWindowResources();
     setWindowIcon([] {
         QIcon icon;
         icon.addFile(QStringLiteral(":/velikost_16"));
@@ -138,10 +147,14 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     buildCommands();
     buildGrid();
 
+    m_opening = new BusyWindow(BusyKind::Opening, this);
+    m_finishing = new BusyWindow(BusyKind::Finishing, this);
+
     m_periodicSave = new QTimer(this);
     connect(m_periodicSave, &QTimer::timeout, this, &TForm1::periodicSave);
 
     applyPeriodicSave();
+    applyLook(m_settings.vzhled);
     applyStartPlacement();
 
     setWindowTitle(QStringLiteral("Vidorka"));
@@ -287,6 +300,24 @@ void TForm1::Zakazat()
     m_grid->setEnabled(false);
 }
 
+void TForm1::Zapamatovat_film()
+{
+    if (m_loadingWindowVisible)
+        return;
+    const QModelIndex current = m_grid->currentIndex();
+    m_rememberedUrl = current.isValid() ? m_films->cell(current.row() + 1, Col::Url) : QString();
+    m_rememberedTopRow = std::max(0, m_grid->rowAt(0)) + 1;
+}
+
+void TForm1::Obnovit_film()
+{
+    const int row = m_rememberedUrl.isEmpty() ? 0 : m_films->findByUrl(m_rememberedUrl);
+    if (row < 1)
+        return;
+    m_grid->selectRow(row - 1);
+    m_grid->scrollTo(m_model->index(row - 1, 0));
+}
+
 void TForm1::applyColumnVisibility()
 {
     for (int c = 0; c < ColumnCount; ++c) {
@@ -334,6 +365,9 @@ void TForm1::showEvent(QShowEvent* event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    // A remembered size already holds the widening.
+    if (isOwnLook(m_settings.vzhled) && !m_settings.pamatovat_velikost && !isMaximized())
+        widenForLook(this);
     QTimer::singleShot(1, this, &TForm1::runStartChoice);
 }
 

@@ -16,6 +16,7 @@ class QTimer;
 
 namespace vidorka {
 
+class BusyWindow;
 class ErrorLog;
 class FilmList;
 class FilmTableModel;
@@ -53,6 +54,17 @@ public:
     QAction* menuAction(Command c) const;
     QTableView* grid() const { return m_grid; }
 
+    // The busy windows "Otevírání" and "Dokončování", shown by long operations.
+    BusyWindow* openingWindow() const { return m_opening; }
+    BusyWindow* finishingWindow() const { return m_finishing; }
+
+    // Remember the current film and the top visible row around a change of the shown rows, and
+    // make that film current again afterwards (rows are found by their url, not their number).
+    void Zapamatovat_film();
+    void Obnovit_film();
+    // While the loading window is shown the current film is not remembered.
+    void setLoadingWindowVisible(bool visible) { m_loadingWindowVisible = visible; }
+
     // Enable or disable the per-film controls.
     void Povolit(bool selectFirst);
     void Zakazat();
@@ -87,6 +99,11 @@ private:
     QTableView* m_grid = nullptr;
     QMenu* m_moreMenu = nullptr;
     QTimer* m_periodicSave = nullptr;
+    BusyWindow* m_opening = nullptr;
+    BusyWindow* m_finishing = nullptr;
+    QString m_rememberedUrl;
+    int m_rememberedTopRow = 0;
+    bool m_loadingWindowVisible = false;
     std::array<QPushButton*, std::size_t(Command::Count)> m_buttons{};
     std::array<QAction*, std::size_t(Command::Count)> m_actions{};
     bool m_firstStart = false;
