@@ -32,7 +32,7 @@ void prepareDataFolder(const QString& dataDir)
 
 StartChoice Spousteni(const QStringList& arguments, const Settings& settings, bool firstStart)
 {
-    if (!arguments.isEmpty() && arguments.first().endsWith(QStringLiteral(".xls")))
+    if (!arguments.isEmpty() && arguments.first().endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
         return {StartAction::OpenList, arguments.first()};
     if (!settings.vybrat_seznam && !settings.seznam.isEmpty())
         return {StartAction::OpenList, settings.seznam};

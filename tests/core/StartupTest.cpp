@@ -100,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StartChoiceCase{"argument_wins", {u"/f/Moje.xls"_s}, true, u"/f/Last.xls"_s, u"/a.xls|/b.xls|"_s, true,
                         StartAction::OpenList, u"/f/Moje.xls"_s},
+        StartChoiceCase{"upper_case_extension", {u"/f/MOJE.XLS"_s}, false, {}, {}, true, StartAction::OpenList, u"/f/MOJE.XLS"_s},
         StartChoiceCase{"non_xls_argument_ignored", {u"/f/film.mkv"_s}, false, u"/f/Last.xls"_s, {}, false,
                         StartAction::OpenList, u"/f/Last.xls"_s},
         StartChoiceCase{"last_list", {}, false, u"/f/Last.xls"_s, u"/a.xls|/b.xls|"_s, false,

@@ -139,6 +139,15 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(MessageDialog, CarriageReturnsBreakLines)
+{
+    // Callers join lines with CR LF or with a lone CR.
+    for (const QString& text : {u"První řádek.\rDruhý řádek."_s, u"První řádek.\r\nDruhý řádek."_s}) {
+        MessageDialog dialog(nullptr, u"Titulek"_s, text, 0, {u"OK"_s}, MessageIcon::Information);
+        EXPECT_EQ(dialog.textLabel()->text(), u"První řádek.\nDruhý řádek."_s);
+    }
+}
+
 enum class Ending
 {
     Escape,

@@ -396,10 +396,11 @@ bool TForm1::writeSettingsFiles()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // The stored position is the frame's, as move() takes it; the size is the outer size.
     const QRect normal = normalGeometry();
-    const QRect frame = frameGeometry();
+    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
     WindowPlacement placement;
-    placement.normal = QRect(isMaximized() ? normal.topLeft() : frame.topLeft(),
+    placement.normal = QRect(normal.topLeft() - frameOffset,
                              QSize(normal.width() + FrameWidth, normal.height() + FrameHeight));
     placement.maximised = isMaximized();
 

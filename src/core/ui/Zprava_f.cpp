@@ -71,6 +71,7 @@ MessageDialog::MessageDialog(QWidget* parent, const QString& caption, const QStr
     m_text->setWordWrap(true);
     QString shownText = text;
     shownText.replace(u"\r\n"_s, u"\n"_s);
+    shownText.replace(u'\r', u'\n'); // callers break lines with a lone CR too
     m_text->setText(shownText);
 
     for (qsizetype i = 0; i < buttonCaptions.size(); ++i) {
