@@ -13,8 +13,8 @@ class SecretStore;
 // What the main window is given when it is created; tests replace the services with scripted ones.
 struct AppEnvironment
 {
-    QString dataDir;        // ends with "/"
-    QStringList arguments;  // command-line arguments after the program name
+    QString dataDir;       // ends with "/"
+    QStringList arguments; // command-line arguments after the program name
     const Clock* clock = nullptr;
     SecretStore* secrets = nullptr;
     Prompter* prompter = nullptr;   // null: the window's own message boxes

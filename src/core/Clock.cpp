@@ -17,9 +17,18 @@ const Clock& Clock::system()
 }
 
 namespace TimeText {
-QString stamp(const QDateTime& t) { return t.toString(QStringLiteral("yyyyMMddHHmmss")); }
-QString date(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
-QString logStamp(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString stamp(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+QString date(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyyMMdd"));
+}
+QString logStamp(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 } // namespace TimeText
 
 } // namespace vidorka

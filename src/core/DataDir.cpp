@@ -22,11 +22,12 @@ QString resolveDataDir(const QString& executableDir)
     const QString overridden = qEnvironmentVariable("VIDORKA_DATA_DIR");
     if (!overridden.isEmpty())
         dir = overridden;
-    else if (!executableDir.isEmpty()
-             && QFileInfo::exists(QDir(executableDir).filePath(QString::fromUtf16(DataFiles::SettingsFile))))
+    else if (!executableDir.isEmpty() &&
+             QFileInfo::exists(QDir(executableDir).filePath(QString::fromUtf16(DataFiles::SettingsFile))))
         dir = executableDir;
     else
-        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Vidorka");
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+              QStringLiteral("/Vidorka");
     dir = withSlash(QDir(dir).absolutePath());
     QDir().mkpath(dir);
     return dir;

@@ -7,7 +7,8 @@
 
 namespace vidorka {
 
-ErrorLog::ErrorLog(QString filePath, const Clock& clock) : m_path(std::move(filePath)), m_clock(clock) {}
+ErrorLog::ErrorLog(QString filePath, const Clock& clock) : m_path(std::move(filePath)), m_clock(clock)
+{}
 
 void ErrorLog::clear()
 {

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QStringView>
-
 #include <array>
 
 namespace vidorka {
 
 // Column numbers of a film row; every subsystem addresses film data through them.
 namespace Col {
-enum : int {
+enum : int
+{
     Title = 0,
     OriginalTitle = 1,
     Genres = 2,
@@ -41,11 +41,13 @@ enum : int {
 inline constexpr int ColumnCount = 26;
 
 // Field names of the columns, as used in JSON and on the wire.
+// clang-format off
 inline constexpr std::array<QStringView, ColumnCount> FieldNames = {
     u"title",   u"originalTitle", u"genres",   u"director",  u"country", u"year",      u"length",
     u"csfdRating", u"imdbRating", u"userRating", u"watched", u"addedDate", u"custom1", u"custom2",
     u"custom3", u"actors",        u"minLength", u"maxLength", u"content", u"files",    u"poster",
     u"url",     u"note",          u"hd",       u"serial",    u"changed",
 };
+// clang-format on
 
 } // namespace vidorka

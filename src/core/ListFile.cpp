@@ -6,7 +6,8 @@
 
 namespace vidorka {
 
-ListFile::ListFile(FilmList& films) : m_films(films) {}
+ListFile::ListFile(FilmList& films) : m_films(films)
+{}
 
 bool ListFile::Otevrit(bool automatic)
 {

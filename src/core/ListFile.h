@@ -7,7 +7,13 @@ namespace vidorka {
 class FilmList;
 
 // How a save was asked for.
-enum class SaveMode { WithDialog = 0, BeforeReplace = 1, Silent = 2, Closing = 3 };
+enum class SaveMode
+{
+    WithDialog = 0,
+    BeforeReplace = 1,
+    Silent = 2,
+    Closing = 3
+};
 
 // The one entry point for opening and saving the list file: start-up, the periodic save and
 // closing call these. The workbook reader and writer are not built yet: until they are, opening

@@ -6,12 +6,25 @@
 namespace vidorka {
 
 // Icon kinds of the program's message dialog, numbered as its callers pass them.
-enum class MessageIcon { Warning = 0, Error = 1, Information = 2, Question = 3 };
+enum class MessageIcon
+{
+    Warning = 0,
+    Error = 1,
+    Information = 2,
+    Question = 3
+};
 
 // Which buttons a question offers. For the standard sets the answer indexes are fixed:
 // YesNo: 0 Yes, 1 No; YesNoCancel: 0 Yes, 1 No, 2 Cancel; AbortRetryIgnore: 0 Abort, 1 Retry,
 // 2 Ignore; Ok: 0. Custom uses the captions of the question, in their order.
-enum class ButtonSet { YesNo, YesNoCancel, AbortRetryIgnore, Ok, Custom };
+enum class ButtonSet
+{
+    YesNo,
+    YesNoCancel,
+    AbortRetryIgnore,
+    Ok,
+    Custom
+};
 
 struct Question
 {
@@ -25,7 +38,16 @@ struct Question
 };
 
 namespace Answer {
-enum : int { Yes = 0, No = 1, Cancel = 2, Abort = 0, Retry = 1, Ignore = 2, Ok = 0 };
+enum : int
+{
+    Yes = 0,
+    No = 1,
+    Cancel = 2,
+    Abort = 0,
+    Retry = 1,
+    Ignore = 2,
+    Ok = 0
+};
 }
 
 // Every question the logic asks the user goes through this. The Qt implementation shows the

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringView>
-
 #include <span>
 #include <variant>
 
@@ -97,7 +96,13 @@ struct Settings
     bool rememberCredentials = false;
 };
 
-enum class SettingType { String, Integer, Boolean, Colour };
+enum class SettingType
+{
+    String,
+    Integer,
+    Boolean,
+    Colour
+};
 
 // One key of the section "hlavní", in the order the file is written.
 struct SettingField

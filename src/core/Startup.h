@@ -3,7 +3,6 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 namespace vidorka {
@@ -17,7 +16,13 @@ struct Settings;
 void prepareDataFolder(const QString& dataDir);
 
 // What start-up opens once the main window is shown.
-enum class StartAction { Nothing, OpenList, Wizard, OpenListDialog };
+enum class StartAction
+{
+    Nothing,
+    OpenList,
+    Wizard,
+    OpenListDialog
+};
 
 struct StartChoice
 {

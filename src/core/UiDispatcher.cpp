@@ -6,7 +6,8 @@
 
 namespace vidorka {
 
-QtUiDispatcher::QtUiDispatcher(QObject* uiContext) : m_context(uiContext) {}
+QtUiDispatcher::QtUiDispatcher(QObject* uiContext) : m_context(uiContext)
+{}
 
 void QtUiDispatcher::runBlocking(const std::function<void()>& fn)
 {

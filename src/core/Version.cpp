@@ -2,7 +2,10 @@
 
 #include <QFile>
 
-static void initCoreResources() { Q_INIT_RESOURCE(core); }
+static void initCoreResources()
+{
+    Q_INIT_RESOURCE(core);
+}
 
 namespace vidorka {
 

@@ -1,9 +1,9 @@
 #include "core/FilmList.h"
+
 #include "core/Settings.h"
 #include "support/TestClock.h"
 
 #include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
 using namespace vidorka;
@@ -40,15 +40,23 @@ struct FilmListTest : ::testing::Test
 
 TEST_F(FilmListTest, NormalisationRemovesUntitledRowsAndRepairsWatched)
 {
-    for (const auto& [title, watched] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"A", "Y"}, {"", "1"}, {"", "0"}, {"B", "0"}, {"C", "1"}, {"", "Y"}, {"D", "201507"},
-             {"E", "201500"}, {"F", "y"}, {"", ""}})
+    for (const auto& [title, watched] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"A", "Y"},
+                                                                    {"", "1"},
+                                                                    {"", "0"},
+                                                                    {"B", "0"},
+                                                                    {"C", "1"},
+                                                                    {"", "Y"},
+                                                                    {"D", "201507"},
+                                                                    {"E", "201500"},
+                                                                    {"F", "y"},
+                                                                    {"", ""}})
         list.appendFilm(film(QString::fromUtf8(title), QString::fromUtf8(watched)));
 
     list.Odmazat_prazdne_radky_a_udelat_opravu();
 
-    EXPECT_EQ(titles(list), (QStringList{u"A/0"_s, u"B/0"_s, u"C/1"_s, u"D/201507"_s, u"E/201500"_s,
-                                         u"F/y"_s}));
+    EXPECT_EQ(titles(list),
+              (QStringList{u"A/0"_s, u"B/0"_s, u"C/1"_s, u"D/201507"_s, u"E/201500"_s, u"F/y"_s}));
 }
 
 TEST_F(FilmListTest, NormalisationOfEmptyListKeepsItEmpty)

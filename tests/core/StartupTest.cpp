@@ -1,7 +1,8 @@
+#include "core/Startup.h"
+
 #include "core/DataDir.h"
 #include "core/ErrorLog.h"
 #include "core/Settings.h"
-#include "core/Startup.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestClock.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace vidorka;
@@ -61,9 +61,10 @@ TEST(ErrorLogFile, EntriesAreTimeContextFailureAndEmptyLine)
     clock.set(QDateTime(QDate(2026, 3, 7), QTime(9, 6, 0)));
     log.append(u"ctx"_s, u"fail"_s);
 
-    EXPECT_EQ(QString::fromUtf8(readFile(log.filePath())),
-              u"2026-03-07 09:05:03\r\nstahování informací z ČSFD\r\nadresa: https://x/film/1\r\nTimeout\r\n\r\n"
-              u"2026-03-07 09:06:00\r\nctx\r\nfail\r\n\r\n"_s);
+    EXPECT_EQ(
+        QString::fromUtf8(readFile(log.filePath())),
+        u"2026-03-07 09:05:03\r\nstahování informací z ČSFD\r\nadresa: https://x/film/1\r\nTimeout\r\n\r\n"
+        u"2026-03-07 09:06:00\r\nctx\r\nfail\r\n\r\n"_s);
     log.clear();
     EXPECT_FALSE(QFile::exists(log.filePath()));
 }
@@ -81,7 +82,8 @@ struct StartChoiceCase
 };
 
 class StartChoiceTest : public ::testing::TestWithParam<StartChoiceCase>
-{};
+{
+};
 
 TEST_P(StartChoiceTest, ChoosesWhatToOpen)
 {
@@ -98,21 +100,59 @@ TEST_P(StartChoiceTest, ChoosesWhatToOpen)
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartChoiceTest,
     ::testing::Values(
-        StartChoiceCase{"argument_wins", {u"/f/Moje.xls"_s}, true, u"/f/Last.xls"_s, u"/a.xls|/b.xls|"_s, true,
-                        StartAction::OpenList, u"/f/Moje.xls"_s},
-        StartChoiceCase{"upper_case_extension", {u"/f/MOJE.XLS"_s}, false, {}, {}, true, StartAction::OpenList, u"/f/MOJE.XLS"_s},
-        StartChoiceCase{"non_xls_argument_ignored", {u"/f/film.mkv"_s}, false, u"/f/Last.xls"_s, {}, false,
-                        StartAction::OpenList, u"/f/Last.xls"_s},
-        StartChoiceCase{"last_list", {}, false, u"/f/Last.xls"_s, u"/a.xls|/b.xls|"_s, false,
-                        StartAction::OpenList, u"/f/Last.xls"_s},
+        StartChoiceCase{"argument_wins",
+                        {u"/f/Moje.xls"_s},
+                        true,
+                        u"/f/Last.xls"_s,
+                        u"/a.xls|/b.xls|"_s,
+                        true,
+                        StartAction::OpenList,
+                        u"/f/Moje.xls"_s},
+        StartChoiceCase{"upper_case_extension",
+                        {u"/f/MOJE.XLS"_s},
+                        false,
+                        {},
+                        {},
+                        true,
+                        StartAction::OpenList,
+                        u"/f/MOJE.XLS"_s},
+        StartChoiceCase{"non_xls_argument_ignored",
+                        {u"/f/film.mkv"_s},
+                        false,
+                        u"/f/Last.xls"_s,
+                        {},
+                        false,
+                        StartAction::OpenList,
+                        u"/f/Last.xls"_s},
+        StartChoiceCase{"last_list",
+                        {},
+                        false,
+                        u"/f/Last.xls"_s,
+                        u"/a.xls|/b.xls|"_s,
+                        false,
+                        StartAction::OpenList,
+                        u"/f/Last.xls"_s},
         StartChoiceCase{"first_start_wizard", {}, true, {}, {}, true, StartAction::Wizard, {}},
         StartChoiceCase{"first_start_without_last_list", {}, false, {}, {}, true, StartAction::Wizard, {}},
-        StartChoiceCase{"single_recent_list", {}, true, u"/f/Last.xls"_s, u"/a.xls|"_s, false,
-                        StartAction::OpenList, u"/a.xls"_s},
-        StartChoiceCase{"several_recent_lists", {}, true, {}, u"/a.xls|/b.xls|"_s, false,
-                        StartAction::OpenListDialog, {}},
+        StartChoiceCase{"single_recent_list",
+                        {},
+                        true,
+                        u"/f/Last.xls"_s,
+                        u"/a.xls|"_s,
+                        false,
+                        StartAction::OpenList,
+                        u"/a.xls"_s},
+        StartChoiceCase{"several_recent_lists",
+                        {},
+                        true,
+                        {},
+                        u"/a.xls|/b.xls|"_s,
+                        false,
+                        StartAction::OpenListDialog,
+                        {}},
         StartChoiceCase{"no_recent_list", {}, true, u"/f/Last.xls"_s, {}, false, StartAction::Nothing, {}},
-        StartChoiceCase{"offer_off_without_last", {}, false, {}, u"/a.xls|"_s, false, StartAction::Nothing, {}}),
+        StartChoiceCase{
+            "offer_off_without_last", {}, false, {}, u"/a.xls|"_s, false, StartAction::Nothing, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PlacementCase
@@ -126,7 +166,8 @@ struct PlacementCase
 };
 
 class PlacementTest : public ::testing::TestWithParam<PlacementCase>
-{};
+{
+};
 
 TEST_P(PlacementTest, RestoresTheRememberedPlacement)
 {

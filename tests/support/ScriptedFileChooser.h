@@ -25,8 +25,8 @@ public:
 
     std::optional<QString> openFile(const QString& caption, const QString& folder,
                                     const QString& filter) override;
-    std::optional<QString> saveFile(const QString& caption, const QString& folder,
-                                    const QString& fileName, const QString& filter) override;
+    std::optional<QString> saveFile(const QString& caption, const QString& folder, const QString& fileName,
+                                    const QString& filter) override;
     std::optional<QString> chooseFolder(const QString& caption, const QString& folder) override;
 
     const QList<Request>& requests() const { return m_requests; }

@@ -1,4 +1,5 @@
 #include "core/FilmList.h"
+#include "core/ListFile.h"
 #include "core/SecretStore.h"
 #include "core/ui/Vidorka_f.h"
 #include "support/ScriptedPrompter.h"
@@ -11,7 +12,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vidorka;
@@ -94,13 +95,16 @@ TEST_F(MainWindowTest, ShowsTheCommandRowWithOnlyBuiltCommandsEnabled)
 
 TEST_F(MainWindowTest, GridShowsCaptionsAndTheColumnsTheSettingsChoose)
 {
-    writeIni(u"obe_hodnoceni=1\r\nzhlednuto=1\r\nzhlednuto_s_datem=1\r\nvlastni2=1\r\nvlastni2_nazev=Půjčeno\r\n"
-             u"herci_s_fotkami=0\r\n"_s);
+    writeIni(
+        u"obe_hodnoceni=1\r\nzhlednuto=1\r\nzhlednuto_s_datem=1\r\nvlastni2=1\r\nvlastni2_nazev=Půjčeno\r\n"
+        u"herci_s_fotkami=0\r\n"_s);
     TForm1 w(env());
     EXPECT_FALSE(w.isFirstStart());
     QTableView* grid = w.grid();
     const QAbstractItemModel* model = grid->model();
-    auto caption = [&](int col) { return model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString(); };
+    auto caption = [&](int col) {
+        return model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+    };
     EXPECT_EQ(caption(Col::CsfdRating), u"Hodnocení ČSFD"_s);
     EXPECT_EQ(caption(Col::ImdbRating), u"Hodnocení IMDb"_s);
     EXPECT_EQ(caption(Col::Watched), u"Zhlédnuto"_s);
@@ -195,4 +199,33 @@ TEST_F(MainWindowTest, RestoresTheRememberedFilmByItsUrlAfterRowsMove)
     w.grid()->selectRow(2);
     w.Obnovit_film();
     EXPECT_EQ(w.films().cell(w.grid()->currentIndex().row() + 1, Col::Title), u"Film 3"_s);
+}
+
+TEST_F(MainWindowTest, PeriodicSaveFollowsTheSettingsAndIsWrittenBackFromTheTimer)
+{
+    writeIni(u"automaticky_ukladat_prubezne=1\r\nautomaticky_ukladat_po=3\r\n"_s);
+    {
+        TForm1 w(env());
+        const QTimer* timer = w.findChild<QTimer*>(u"periodicSave"_s);
+        ASSERT_TRUE(timer);
+        EXPECT_TRUE(timer->isActive());
+        EXPECT_EQ(timer->interval(), 3 * 60000);
+        w.settings().automaticky_ukladat_prubezne = false;
+        w.settings().automaticky_ukladat_po = 10;
+        w.applyPeriodicSave();
+        EXPECT_FALSE(timer->isActive());
+        w.show();
+        w.close();
+    }
+    EXPECT_TRUE(readIni().contains(u"automaticky_ukladat_prubezne=0\r\nautomaticky_ukladat_po=10\r\n"_s));
+}
+
+TEST_F(MainWindowTest, ListNamedOnTheCommandLineIsTheListToOpen)
+{
+    AppEnvironment e = env();
+    e.arguments = {u"/home/eva/Filmy/Moje.xls"_s};
+    TForm1 w(e);
+    w.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.startupFinished(); }, 2000));
+    EXPECT_EQ(w.listFile().listToOpen(), u"/home/eva/Filmy/Moje.xls"_s);
 }

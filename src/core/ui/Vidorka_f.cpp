@@ -55,6 +55,7 @@ struct CommandInfo
 constexpr QKeyCombination NoKey{};
 
 // Buttons, left to right.
+// clang-format off
 const std::array<CommandInfo, 9> ButtonCommands = {{
     {Command::NewList, u"&Nový seznam", u"Vytvoří nový seznam filmů", {Qt::Key_F1, Qt::CTRL | Qt::Key_N}, false},
     {Command::Open, u"O&tevřít", u"Otevře nabídku pro otevření seznamu", {Qt::Key_F2, Qt::CTRL | Qt::Key_O}, true},
@@ -87,6 +88,7 @@ const std::array<CommandInfo, 17> MenuCommands = {{
     {Command::Backups, u"&Zálohy", u"", {Qt::CTRL | Qt::Key_L, NoKey}, true},
     {Command::About, u"&O programu", u"", {NoKey, NoKey}, false},
 }};
+// clang-format on
 
 // Commands whose behaviour exists in this build; every other control stays disabled.
 bool isBuilt(Command c)
@@ -96,10 +98,10 @@ bool isBuilt(Command c)
 
 // Controls that follow the shown films (Povolit / Zakazat).
 constexpr std::array PerFilmCommands = {
-    Command::Remove, Command::Update, Command::Statistics, Command::Save, Command::RandomFilm,
-    Command::Export, Command::RemoveAndDelete, Command::SendRatings, Command::RemoveMissing,
-    Command::ChangeTitle, Command::ChangeOriginalTitle, Command::RenameFiles, Command::RelocateFiles,
-    Command::Media,
+    Command::Remove,        Command::Update,      Command::Statistics,          Command::Save,
+    Command::RandomFilm,    Command::Export,      Command::RemoveAndDelete,     Command::SendRatings,
+    Command::RemoveMissing, Command::ChangeTitle, Command::ChangeOriginalTitle, Command::RenameFiles,
+    Command::RelocateFiles, Command::Media,
 };
 
 QString text(const char16_t* s)
@@ -127,7 +129,8 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     const QDir data(m_env.dataDir);
     m_errorLog = std::make_unique<ErrorLog>(data.filePath(text(DataFiles::ErrorLog)), *m_env.clock);
     prepareDataFolder(m_env.dataDir);
-    m_firstStart = !SettingsFile::read(data.filePath(text(DataFiles::SettingsFile)), m_settings, *m_env.secrets);
+    m_firstStart =
+        !SettingsFile::read(data.filePath(text(DataFiles::SettingsFile)), m_settings, *m_env.secrets);
 
     m_films = new FilmList(*m_env.clock, this);
     m_listFile = std::make_unique<ListFile>(*m_films);

@@ -4,7 +4,6 @@
 #include "core/Settings.h"
 
 #include <QMainWindow>
-
 #include <array>
 #include <memory>
 
@@ -23,11 +22,35 @@ class FilmTableModel;
 class ListFile;
 
 // Commands of the main window's button row and of its "Další..." menu.
-enum class Command {
-    NewList, Open, Add, Remove, Update, SettingsDialog, Sync, Statistics, More, Cast,
-    Save, RandomFilm, RemoveAndDelete, SendRatings, WatchedFolders, IgnoredMissing, SearchWatched,
-    RemoveMissing, ChangeTitle, ChangeOriginalTitle, RenameFiles, RelocateFiles, Media, Export,
-    PortableCopy, Backups, About,
+enum class Command
+{
+    NewList,
+    Open,
+    Add,
+    Remove,
+    Update,
+    SettingsDialog,
+    Sync,
+    Statistics,
+    More,
+    Cast,
+    Save,
+    RandomFilm,
+    RemoveAndDelete,
+    SendRatings,
+    WatchedFolders,
+    IgnoredMissing,
+    SearchWatched,
+    RemoveMissing,
+    ChangeTitle,
+    ChangeOriginalTitle,
+    RenameFiles,
+    RelocateFiles,
+    Media,
+    Export,
+    PortableCopy,
+    Backups,
+    About,
     Count
 };
 
