@@ -154,6 +154,7 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     m_finishing = new BusyWindow(BusyKind::Finishing, this);
 
     m_periodicSave = new QTimer(this);
+    m_periodicSave->setObjectName(QStringLiteral("periodicSave"));
     connect(m_periodicSave, &QTimer::timeout, this, &TForm1::periodicSave);
 
     applyPeriodicSave();
