@@ -44,19 +44,12 @@ QString filmKey(const QString& shortAddress, const QString& csfdBase)
 
 FilmList::FilmList(const Clock& clock, QObject* parent) : QObject(parent), m_clock(clock)
 {
-    static const std::array<const char16_t*, ColumnCount> fixed = {u"Název",    u"Originální název",
-                                                                   u"Žánr",     u"Režie",
-                                                                   u"Země",     u"Rok",
-                                                                   u"Délka",    u"",
-                                                                   u"",         u"Moje hodnocení",
-                                                                   u"",         u"Přidáno",
-                                                                   u"",         u"",
-                                                                   u"",         u"",
-                                                                   u"",         u"",
-                                                                   u"",         u"",
-                                                                   u"",         u"",
-                                                                   u"Poznámka", u"",
-                                                                   u"",         u""};
+    // clang-format off
+    static const std::array<const char16_t*, ColumnCount> fixed = {
+        u"Název", u"Originální název", u"Žánr", u"Režie", u"Země", u"Rok", u"Délka", u"", u"",
+        u"Moje hodnocení", u"", u"Přidáno", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"",
+        u"Poznámka", u"", u"", u""};
+    // clang-format on
     for (int c = 0; c < ColumnCount; ++c)
         m_captions[std::size_t(c)] = QString::fromUtf16(fixed[std::size_t(c)]);
     Nazvy_sloupcu(Settings{});

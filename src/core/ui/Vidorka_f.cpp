@@ -310,7 +310,6 @@ void TForm1::Zapamatovat_film()
         return;
     const QModelIndex current = m_grid->currentIndex();
     m_rememberedUrl = current.isValid() ? m_films->cell(current.row() + 1, Col::Url) : QString();
-    m_rememberedTopRow = std::max(0, m_grid->rowAt(0)) + 1;
 }
 
 void TForm1::Obnovit_film()

@@ -81,8 +81,8 @@ public:
     BusyWindow* openingWindow() const { return m_opening; }
     BusyWindow* finishingWindow() const { return m_finishing; }
 
-    // Remember the current film and the top visible row around a change of the shown rows, and
-    // make that film current again afterwards (rows are found by their url, not their number).
+    // Remember the current film around a change of the shown rows and make it current again
+    // afterwards, scrolled into view (rows are found by their url, not their number).
     void Zapamatovat_film();
     void Obnovit_film();
     // While the loading window is shown the current film is not remembered.
@@ -125,7 +125,6 @@ private:
     BusyWindow* m_opening = nullptr;
     BusyWindow* m_finishing = nullptr;
     QString m_rememberedUrl;
-    int m_rememberedTopRow = 0;
     bool m_loadingWindowVisible = false;
     std::array<QPushButton*, std::size_t(Command::Count)> m_buttons{};
     std::array<QAction*, std::size_t(Command::Count)> m_actions{};
