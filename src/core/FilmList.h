@@ -53,6 +53,7 @@ public:
     int filmCount() const { return int(m_rows.size()); }
     const FilmRecord& film(int row) const { return m_rows[std::size_t(row - 1)]; }
     const QString& cell(int row, int col) const { return film(row)[col]; }
+    const std::vector<FilmRecord>& films() const { return m_rows; }
     void setCell(int row, int col, const QString& text);
 
     int appendFilm(const FilmRecord& record);

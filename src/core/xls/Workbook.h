@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+// Excel 97–2003 workbooks: the first worksheet as text cells, and one worksheet of text cells
+// written inside an OLE2 compound file.
+namespace vidorka::xls {
+
+using Row = std::vector<QString>;
+
+struct Sheet
+{
+    // rows[0] is worksheet row 1; a row holds its cells from column A up to its last used one.
+    std::vector<Row> rows;
+    // The width of the used area: the highest column that holds a cell record (even an empty
+    // one), or the DIMENSIONS record's width when that is larger, plus one.
+    int columnCount = 0;
+};
+
+// Reads the first worksheet; nullopt (and a one-line reason in error) when the file is not a
+// readable workbook.
+std::optional<Sheet> readFirstSheet(const QString& path, QString* error = nullptr);
+
+// Writes one worksheet of text cells (empty texts become no cell) as a complete new file that
+// replaces path only once it is fully written.
+bool writeSheet(const QString& path, const std::vector<Row>& rows, int columnCount,
+                QString* error = nullptr);
+
+} // namespace vidorka::xls
