@@ -80,7 +80,8 @@ TEST_F(MainWindowTest, ShowsTheCommandRowWithOnlyBuiltCommandsEnabled)
         if (!hint.isEmpty()) {
             EXPECT_EQ(b->toolTip(), hint);
         }
-        EXPECT_EQ(b->isEnabled(), command == Command::More) << caption.toStdString();
+        // With no list open, only opening one and the menu act.
+        EXPECT_EQ(b->isEnabled(), command == Command::More || command == Command::Open) << caption.toStdString();
     }
     EXPECT_FALSE(w.button(Command::NewList)->toolTip().isEmpty());
     EXPECT_FALSE(w.button(Command::Open)->toolTip().isEmpty());
@@ -224,8 +225,13 @@ TEST_F(MainWindowTest, ListNamedOnTheCommandLineIsTheListToOpen)
 {
     AppEnvironment e = env();
     e.arguments = {u"/home/eva/Filmy/Moje.xls"_s};
+    prompter.addAnswer(Answer::No);
     TForm1 w(e);
     w.show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.startupFinished(); }, 2000));
-    EXPECT_EQ(w.listFile().listToOpen(), u"/home/eva/Filmy/Moje.xls"_s);
+    // The list is not there, and there is no backup of it.
+    ASSERT_EQ(prompter.questions().size(), 1);
+    EXPECT_EQ(prompter.questions()[0].caption, u"Otevření seznamu"_s);
+    EXPECT_EQ(prompter.questions()[0].text,
+              u"Seznam v daném umístění není (/home/eva/Filmy/Moje.xls). Přejete si otevřít jiný?"_s);
 }
