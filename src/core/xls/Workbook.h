@@ -25,6 +25,7 @@ std::optional<Sheet> readFirstSheet(const QString& path, QString* error = nullpt
 
 // Writes one worksheet of text cells (empty texts become no cell) as a complete new file that
 // replaces path only once it is fully written.
-bool writeSheet(const QString& path, const std::vector<Row>& rows, int columnCount, QString* error = nullptr);
+bool writeSheet(const QString& path, const std::vector<Row>& rows, int columnCount,
+                QString* error = nullptr);
 
 } // namespace vidorka::xls
