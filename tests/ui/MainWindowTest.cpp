@@ -90,8 +90,9 @@ TEST_F(MainWindowTest, ShowsTheCommandRowWithOnlyBuiltCommandsEnabled)
     EXPECT_EQ(w.menuAction(Command::SendRatings)->text(),
               u"Odeslat moje &hodnocení na ČSFD - bohužel kvůli změně ČSFD nejde"_s);
     EXPECT_EQ(w.menuAction(Command::About)->text(), u"&O programu"_s);
-    for (Command c : {Command::Save, Command::SendRatings, Command::Backups, Command::About})
+    for (Command c : {Command::Save, Command::SendRatings, Command::About})
         EXPECT_FALSE(w.menuAction(c)->isEnabled());
+    EXPECT_TRUE(w.menuAction(Command::Backups)->isEnabled());
 }
 
 TEST_F(MainWindowTest, GridShowsCaptionsAndTheColumnsTheSettingsChoose)

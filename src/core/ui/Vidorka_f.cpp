@@ -208,6 +208,7 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     applyColumnVisibility();
     Zakazat();
     setCommandEnabled(Command::NewList, false);
+    setCommandEnabled(Command::Backups, true);
 }
 
 TForm1::~TForm1() = default;
