@@ -1,3 +1,4 @@
+#include "app/cli/CliBrowsing.h"
 #include "app/cli/CliList.h"
 #include "app/cli/CliSettings.h"
 #include "core/Version.h"
@@ -15,10 +16,15 @@ struct Subcommand
     int (*run)(const QStringList& arguments);
 };
 
+// clang-format off
 const Subcommand Subcommands[] = {
+    {u"filter", cli::runFilter},
     {u"list", cli::runList},
     {u"settings", cli::runSettings},
+    {u"sort", cli::runSort},
+    {u"stats", cli::runStats},
 };
+// clang-format on
 
 void printUsage()
 {
