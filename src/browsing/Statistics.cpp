@@ -2,6 +2,7 @@
 
 #include "browsing/CzechText.h"
 #include "browsing/Pickers.h"
+#include "browsing/TextMatch.h"
 #include "core/FilmList.h"
 
 #include <QCollator>
@@ -21,7 +22,8 @@ class Counter
 public:
     void add(QStringView name)
     {
-        if (2 * (m_size + 1) > m_slots.size())
+        // At most three quarters full: the table stays small enough for the caches.
+        if (4 * (m_size + 1) > 3 * m_slots.size())
             grow();
         const quint32 hash = quint32(qHash(name, 0));
         const std::size_t mask = m_slots.size() - 1;
@@ -133,22 +135,41 @@ QString str(qint64 n)
     return QString::number(n);
 }
 
-// The actors cell without the creator keys: every part from " (" to the next ")" removed.
-void actorNames(QStringView cell, std::u16string& names)
+// Counts the actor names of one cell in a single scan: every part from " (" to the next ")" is
+// dropped (to the end when no ")" follows), and what is left is split by the frequency step.
+void addActorNames(QStringView cell, Counter& counter, std::u16string& name)
 {
-    names.clear();
-    qsizetype pos = 0;
-    for (;;) {
-        const qsizetype open = cell.indexOf(u" (", pos);
-        const QStringView kept = cell.sliced(pos, (open < 0 ? cell.size() : open) - pos);
-        names.append(reinterpret_cast<const char16_t*>(kept.utf16()), std::size_t(kept.size()));
-        if (open < 0)
-            return;
-        const qsizetype close = cell.indexOf(u')', open + 2);
-        if (close < 0)
-            return;
-        pos = close + 1;
+    const qsizetype size = cell.size();
+    const char16_t* text = reinterpret_cast<const char16_t*>(cell.utf16());
+    name.clear();
+    bool afterComma = false;
+    bool atStart = true;
+    const auto flush = [&] {
+        if (!name.empty())
+            counter.add(QStringView(name.data(), qsizetype(name.size())));
+        name.clear();
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i];
+        if (c == u' ' && i + 1 < size && text[i + 1] == u'(') {
+            qsizetype close = i + 2;
+            while (close < size && text[close] != u')')
+                ++close;
+            i = close; // the loop steps past the ")"
+            continue;
+        }
+        if (c == u',') {
+            flush();
+            afterComma = true;
+            atStart = true;
+            continue;
+        }
+        // ", " counts as ",": one blank after a comma is not part of the name.
+        if (!(atStart && afterComma && c == u' '))
+            name.push_back(c);
+        atStart = false;
     }
+    flush();
 }
 
 // Which of the 39 genre names a genres cell contains, as a bit set. Cells repeat a lot, so each
@@ -210,6 +231,47 @@ void sortByCount(FrequencyTable& table)
         }
         first = last;
     }
+    FrequencyTable sorted;
+    sorted.reserve(table.size());
+    for (std::size_t i : order)
+        sorted.push_back(std::move(table[i]));
+    table = std::move(sorted);
+}
+
+FrequencyTable filterTable(const FrequencyTable& table, const QString& text)
+{
+    const TextPattern pattern(text);
+    FrequencyTable rows;
+    for (const FrequencyRow& row : table) {
+        if (pattern.containedIn(row.first))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+void sortTableByCount(FrequencyTable& table, bool descending)
+{
+    sortByCount(table);
+    if (descending)
+        return;
+    // Ascending counts, names still ascending within a count.
+    std::stable_sort(table.begin(), table.end(),
+                     [](const FrequencyRow& a, const FrequencyRow& b) { return a.second < b.second; });
+}
+
+void sortTableByName(FrequencyTable& table, bool descending)
+{
+    QCollator& collator = czechCollator();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(table.size());
+    for (const FrequencyRow& row : table)
+        keys.push_back(collator.sortKey(row.first));
+    std::vector<std::size_t> order(table.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return descending ? keys[b].compare(keys[a]) < 0 : keys[a].compare(keys[b]) < 0;
+    });
     FrequencyTable sorted;
     sorted.reserve(table.size());
     for (std::size_t i : order)
@@ -324,11 +386,9 @@ Statistics computeStatistics(const std::vector<const FilmRecord*>& shown, TriSta
 FrequencyTable countActors(const std::vector<QString>& actorCells)
 {
     Counter counter;
-    std::u16string names;
-    for (const QString& cell : actorCells) {
-        actorNames(cell, names);
-        counter.addCell(QStringView(names.data(), qsizetype(names.size())));
-    }
+    std::u16string name;
+    for (const QString& cell : actorCells)
+        addActorNames(cell, counter, name);
     return counter.take();
 }
 

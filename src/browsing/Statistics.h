@@ -39,6 +39,15 @@ void completeActorLine(QStringList& summary, int actorCount);
 // Order of the tables: count highest first, equal counts by name (Czech order, ignoring case).
 void sortByCount(FrequencyTable& table);
 
+// The director and actor tables' filter boxes: rows whose name contains the text (as the filter
+// row matches: case-insensitive, "*" and "?"); an empty text keeps every row.
+FrequencyTable filterTable(const FrequencyTable& table, const QString& text);
+
+// A click on a table's header: the count column by count (direction reversing at each click, equal
+// counts by name ascending), the name column by name in Czech order ignoring case.
+void sortTableByCount(FrequencyTable& table, bool descending);
+void sortTableByName(FrequencyTable& table, bool descending);
+
 // round() of the summary: to the nearest integer, halves to the even neighbour.
 qint64 roundHalfEven(qint64 numerator, qint64 denominator);
 

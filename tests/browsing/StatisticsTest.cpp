@@ -143,11 +143,43 @@ TEST(Statistics, ActorTable)
                                                   {u"Zdeněk Svěrák"_s, 2},
                                                   {u"Čestmír Řanda"_s, 1},
                                                   {u"Libuše Šafránková"_s, 1}}));
+    // Keys dropped, names split at "," with one blank after a comma removed.
+    const std::pair<const char16_t*, FrequencyTable> cases[] = {
+        {u"Jan (1), Eva (2)", {{u"Eva"_s, 1}, {u"Jan"_s, 1}}},
+        {u"A (1) , B (2)", {{u"A "_s, 1}, {u"B"_s, 1}}},
+        {u" Sólo (3)", {{u" Sólo"_s, 1}}},
+        {u"X (bez konce, Y", {{u"X"_s, 1}}},
+        {u"A (1,2), B, , A", {{u"A"_s, 2}, {u"B"_s, 1}}},
+        {u"A, (1)B", {{u"A"_s, 1}, {u"B"_s, 1}}},
+    };
+    for (const auto& [cell, table] : cases)
+        EXPECT_EQ(countActors({QString::fromUtf16(cell)}), table) << QString::fromUtf16(cell).toStdString();
     // A thousand distinct actors give a thousand rows.
     QStringList many;
     for (int i = 0; i < 1000; ++i)
         many.append(u"Herec %1 (%1-herec)"_s.arg(i));
     EXPECT_EQ(countActors({many.join(u", "_s)}).size(), 1000u);
+}
+
+TEST(Statistics, TableFilterAndHeaderSorting)
+{
+    const FrequencyTable table = {{u"Jan Svěrák"_s, 2}, {u"čestmír"_s, 2}, {u"Adam"_s, 1}, {u"Hana"_s, 3}};
+    EXPECT_EQ(filterTable(table, u"SVĚ*k"_s), (FrequencyTable{{u"Jan Svěrák"_s, 2}}));
+    EXPECT_EQ(filterTable(table, u"a?a"_s), (FrequencyTable{{u"Adam"_s, 1}, {u"Hana"_s, 3}}));
+    EXPECT_EQ(filterTable(table, u""_s), table);
+
+    FrequencyTable rows = table;
+    sortTableByCount(rows, true);
+    EXPECT_EQ(rows,
+              (FrequencyTable{{u"Hana"_s, 3}, {u"čestmír"_s, 2}, {u"Jan Svěrák"_s, 2}, {u"Adam"_s, 1}}));
+    sortTableByCount(rows, false);
+    EXPECT_EQ(rows,
+              (FrequencyTable{{u"Adam"_s, 1}, {u"čestmír"_s, 2}, {u"Jan Svěrák"_s, 2}, {u"Hana"_s, 3}}));
+    sortTableByName(rows, false);
+    EXPECT_EQ(rows,
+              (FrequencyTable{{u"Adam"_s, 1}, {u"čestmír"_s, 2}, {u"Hana"_s, 3}, {u"Jan Svěrák"_s, 2}}));
+    sortTableByName(rows, true);
+    EXPECT_EQ(rows.front().first, u"Jan Svěrák"_s);
 }
 
 // The worker, held at a known point by a counting step that waits for the test.
