@@ -2,6 +2,8 @@
 
 #include "core/FilmList.h"
 
+#include <algorithm>
+
 namespace vidorka {
 
 Rgb colourFromSetting(quint32 value)
@@ -151,6 +153,20 @@ QString cellTooltip(const FilmRecord& film, int col, const GridOptions& options)
 QString headerTooltip(int col, const GridOptions& options)
 {
     return col == Col::Watched && !options.watchedWithDates ? QStringLiteral("Zhlédnuto") : QString();
+}
+
+int topRowCentring(int selectedRow, int visibleRows, int rowCount)
+{
+    if (rowCount <= visibleRows)
+        return 1;
+    return std::clamp(selectedRow - visibleRows / 2, 1, rowCount - visibleRows);
+}
+
+int topRowAfterWheel(int topRow, bool towardsUser, int visibleRows, int rowCount)
+{
+    if (towardsUser)
+        return std::max(1, std::min(topRow + 4, rowCount - visibleRows));
+    return std::max(topRow - 4, 1);
 }
 
 } // namespace vidorka

@@ -112,4 +112,10 @@ QString cellTooltip(const FilmRecord& film, int col, const GridOptions& options)
 // The header tooltip: "Zhlédnuto" on the narrow watched column, else none.
 QString headerTooltip(int col, const GridOptions& options);
 
+// The top visible row that puts the selected row in the middle after a filter change: selected row
+// minus half the visible rows, not below 1 and not above rowCount - visibleRows; 1 when all fit.
+int topRowCentring(int selectedRow, int visibleRows, int rowCount);
+// One wheel step (rolovat off) scrolls by four rows, within the same limits.
+int topRowAfterWheel(int topRow, bool towardsUser, int visibleRows, int rowCount);
+
 } // namespace vidorka

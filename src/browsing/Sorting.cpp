@@ -2,6 +2,7 @@
 
 #include "browsing/CzechText.h"
 #include "core/FilmList.h"
+#include "core/Settings.h"
 
 #include <QCollator>
 #include <algorithm>
@@ -42,6 +43,22 @@ void SortState::click(int col)
 {
     descending = col == column ? !descending : false;
     column = col;
+}
+
+SortState SortState::remembered(const Settings& settings)
+{
+    if (!settings.pamatovat_razeni)
+        return {};
+    SortState state;
+    state.column = sortStyle(settings.razeni_sloupec) == SortStyle::None ? 0 : settings.razeni_sloupec;
+    state.descending = settings.razeni == 1;
+    return state;
+}
+
+void SortState::store(Settings& settings) const
+{
+    settings.razeni_sloupec = column;
+    settings.razeni = descending ? 1 : 0;
 }
 
 namespace {

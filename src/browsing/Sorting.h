@@ -5,6 +5,7 @@
 namespace vidorka {
 
 struct FilmRecord;
+struct Settings;
 
 // How a grid column compares its cells.
 enum class SortStyle
@@ -24,6 +25,12 @@ struct SortState
     int column = 0;
     bool descending = false;
     void click(int col);
+
+    // The state a list opens with: the remembered one (razeni_sloupec, razeni) while
+    // pamatovat_razeni is on, else column 0 ascending (and then the list is not sorted).
+    static SortState remembered(const Settings& settings);
+    // Written on exit.
+    void store(Settings& settings) const;
 };
 
 // The new order of the films as 0-based indices into films: stable, empty cells last in both

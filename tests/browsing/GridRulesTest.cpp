@@ -143,4 +143,16 @@ TEST(Tooltips, PerColumn)
     EXPECT_EQ(headerTooltip(Col::Watched, dates), u""_s);
 }
 
+TEST(Scrolling, CentringAndWheel)
+{
+    EXPECT_EQ(topRowCentring(50, 20, 100), 40);
+    EXPECT_EQ(topRowCentring(5, 20, 100), 1);
+    EXPECT_EQ(topRowCentring(95, 20, 100), 80);
+    EXPECT_EQ(topRowCentring(7, 20, 15), 1);
+    EXPECT_EQ(topRowAfterWheel(10, true, 20, 100), 14);
+    EXPECT_EQ(topRowAfterWheel(78, true, 20, 100), 80);
+    EXPECT_EQ(topRowAfterWheel(3, false, 20, 100), 1);
+    EXPECT_EQ(topRowAfterWheel(1, true, 20, 10), 1);
+}
+
 } // namespace

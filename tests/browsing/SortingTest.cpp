@@ -2,6 +2,7 @@
 
 #include "FilmBuilder.h"
 #include "browsing/CzechText.h"
+#include "core/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,19 @@ TEST(Sorting, SecondClickReverses)
     EXPECT_EQ(state.column, 5);
     EXPECT_FALSE(state.descending);
     EXPECT_EQ(sortStyle(Col::Url), SortStyle::None);
+
+    Settings settings;
+    settings.razeni_sloupec = 5;
+    settings.razeni = 1;
+    const SortState remembered = SortState::remembered(settings);
+    EXPECT_EQ(remembered.column, 5);
+    EXPECT_TRUE(remembered.descending);
+    settings.pamatovat_razeni = false;
+    EXPECT_EQ(SortState::remembered(settings).column, 0);
+    EXPECT_FALSE(SortState::remembered(settings).descending);
+    state.store(settings);
+    EXPECT_EQ(settings.razeni_sloupec, 5);
+    EXPECT_EQ(settings.razeni, 0);
     EXPECT_EQ(sortStyle(Col::Note), SortStyle::Automatic);
 }
 
