@@ -12,6 +12,12 @@ namespace vidorka {
 // collator must not be shared between threads.
 QCollator& czechCollator();
 
+// Where a text's first letter stands in Czech order, as a rank shared by letters that differ only by
+// case or accent ("ch" counts as the letter after "h"). Texts whose ranks differ compare as their
+// ranks do, whatever follows. -1 when the text does not begin with one of the plain Latin letters
+// the ranks cover; such texts need the full comparison.
+int leadingLetterRank(QStringView text);
+
 // The sort key of titles: leading "." removed, every "„" and "“" deleted.
 QString Odstranit_uvozovky(const QString& text);
 

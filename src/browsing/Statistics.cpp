@@ -22,10 +22,25 @@ class Counter
 public:
     void add(QStringView name)
     {
+        reserve(1);
+        addHashed(name, quint32(qHash(name, 0)));
+    }
+
+    // Room for n more names without growing.
+    void reserve(std::size_t n)
+    {
         // At most three quarters full: the table stays small enough for the caches.
-        if (4 * (m_size + 1) > 3 * m_slots.size())
+        while (4 * (m_size + n) > 3 * m_slots.size())
             grow();
-        const quint32 hash = quint32(qHash(name, 0));
+    }
+
+    // Asks the processor to load the slot a name will probe; lookups of one cell then wait for
+    // memory together instead of one after another.
+    void prefetch(quint32 hash) const { __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]); }
+
+    // Adds a name whose hash is known; reserve() must have made room for it.
+    void addHashed(QStringView name, quint32 hash)
+    {
         const std::size_t mask = m_slots.size() - 1;
         const quint32 length = quint32(name.size());
         const char16_t* text = reinterpret_cast<const char16_t*>(name.utf16());
@@ -135,19 +150,29 @@ QString str(qint64 n)
     return QString::number(n);
 }
 
-// Counts the actor names of one cell in a single scan: every part from " (" to the next ")" is
-// dropped (to the end when no ")" follows), and what is left is split by the frequency step.
-void addActorNames(QStringView cell, Counter& counter, std::u16string& name)
+// The names of one actors cell, gathered before they are counted.
+struct NameBatch
+{
+    std::u16string text;                                    // the names one after another
+    std::vector<std::pair<std::size_t, std::size_t>> names; // offset and length in text
+    std::vector<quint32> hashes;
+};
+
+// Counts the actor names of one cell. One scan drops every part from " (" to the next ")" (to the
+// end when no ")" follows) and splits what is left by the frequency step.
+void addActorNames(QStringView cell, Counter& counter, NameBatch& batch)
 {
     const qsizetype size = cell.size();
     const char16_t* text = reinterpret_cast<const char16_t*>(cell.utf16());
-    name.clear();
+    batch.text.clear();
+    batch.names.clear();
+    std::size_t start = 0;
     bool afterComma = false;
     bool atStart = true;
-    const auto flush = [&] {
-        if (!name.empty())
-            counter.add(QStringView(name.data(), qsizetype(name.size())));
-        name.clear();
+    const auto endName = [&] {
+        if (batch.text.size() > start)
+            batch.names.emplace_back(start, batch.text.size() - start);
+        start = batch.text.size();
     };
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = text[i];
@@ -159,17 +184,28 @@ void addActorNames(QStringView cell, Counter& counter, std::u16string& name)
             continue;
         }
         if (c == u',') {
-            flush();
+            endName();
             afterComma = true;
             atStart = true;
             continue;
         }
         // ", " counts as ",": one blank after a comma is not part of the name.
         if (!(atStart && afterComma && c == u' '))
-            name.push_back(c);
+            batch.text.push_back(c);
         atStart = false;
     }
-    flush();
+    endName();
+
+    counter.reserve(batch.names.size());
+    batch.hashes.clear();
+    for (const auto& [offset, length] : batch.names) {
+        batch.hashes.push_back(quint32(qHash(QStringView(batch.text.data() + offset, qsizetype(length)), 0)));
+        counter.prefetch(batch.hashes.back());
+    }
+    for (std::size_t n = 0; n < batch.names.size(); ++n) {
+        const auto& [offset, length] = batch.names[n];
+        counter.addHashed(QStringView(batch.text.data() + offset, qsizetype(length)), batch.hashes[n]);
+    }
 }
 
 // Which of the 39 genre names a genres cell contains, as a bit set. Cells repeat a lot, so each
@@ -197,38 +233,81 @@ private:
 
 } // namespace
 
+namespace {
+
+// Sorts the rows of one count by name: Czech order, ties in the order of first appearance.
+void sortGroupByName(const FrequencyTable& table, std::size_t* first, std::size_t* last)
+{
+    QCollator& collator = czechCollator();
+    const std::size_t n = std::size_t(last - first);
+    // Names are first split by their first letter, which decides between them; only names that
+    // share it need their keys compared. Each letter's keys are made just before its sort, so they
+    // lie together in memory.
+    std::vector<int> ranks(n);
+    int maxRank = 0;
+    bool ranked = true;
+    for (std::size_t i = 0; i < n && ranked; ++i) {
+        ranks[i] = leadingLetterRank(table[first[i]].first);
+        ranked = ranks[i] >= 0;
+        maxRank = std::max(maxRank, ranks[i]);
+    }
+    std::vector<std::size_t> group(first, last);
+    std::vector<std::size_t> starts;
+    if (ranked) {
+        std::vector<std::size_t> counts(std::size_t(maxRank) + 2, 0);
+        for (int r : ranks)
+            ++counts[std::size_t(r) + 1];
+        for (std::size_t r = 1; r < counts.size(); ++r)
+            counts[r] += counts[r - 1];
+        starts = counts;
+        for (std::size_t i = 0; i < n; ++i)
+            group[counts[std::size_t(ranks[i])]++] = first[i];
+    } else {
+        starts = {0, n};
+    }
+    std::vector<QCollatorSortKey> keys;
+    std::vector<std::size_t> pos;
+    for (std::size_t b = 0; b + 1 < starts.size(); ++b) {
+        const std::size_t begin = starts[b];
+        const std::size_t end = starts[b + 1];
+        if (end - begin < 2)
+            continue;
+        keys.clear();
+        keys.reserve(end - begin);
+        for (std::size_t i = begin; i < end; ++i)
+            keys.push_back(collator.sortKey(table[group[i]].first));
+        pos.resize(end - begin);
+        for (std::size_t i = 0; i < pos.size(); ++i)
+            pos[i] = i;
+        std::sort(pos.begin(), pos.end(), [&](std::size_t x, std::size_t y) {
+            const int c = keys[x].compare(keys[y]);
+            return c != 0 ? c < 0 : group[begin + x] < group[begin + y];
+        });
+        for (std::size_t i = 0; i < pos.size(); ++i)
+            first[begin + i] = group[begin + pos[i]];
+    }
+    for (std::size_t b = 0; b + 1 < starts.size(); ++b) {
+        if (starts[b + 1] - starts[b] == 1)
+            first[starts[b]] = group[starts[b]];
+    }
+}
+
+} // namespace
+
 void sortByCount(FrequencyTable& table)
 {
-    // Grouped by count first; only names that share a count need the collator's keys.
+    // Grouped by count first; only names that share a count need comparing.
     std::vector<std::size_t> order(table.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return table[a].second > table[b].second; });
-    QCollator& collator = czechCollator();
-    std::vector<QCollatorSortKey> keys;
     for (std::size_t first = 0; first < order.size();) {
         std::size_t last = first + 1;
         while (last < order.size() && table[order[last]].second == table[order[first]].second)
             ++last;
-        if (last - first > 1) {
-            keys.clear();
-            keys.reserve(last - first);
-            // Keys by position in the group; ties (names equal but for case) keep the order of
-            // first appearance.
-            std::vector<std::size_t> group(order.begin() + qsizetype(first), order.begin() + qsizetype(last));
-            for (std::size_t i : group)
-                keys.push_back(collator.sortKey(table[i].first));
-            std::vector<std::size_t> pos(group.size());
-            for (std::size_t i = 0; i < pos.size(); ++i)
-                pos[i] = i;
-            std::sort(pos.begin(), pos.end(), [&](std::size_t a, std::size_t b) {
-                const int c = keys[a].compare(keys[b]);
-                return c != 0 ? c < 0 : group[a] < group[b];
-            });
-            for (std::size_t i = 0; i < pos.size(); ++i)
-                order[first + i] = group[pos[i]];
-        }
+        if (last - first > 1)
+            sortGroupByName(table, order.data() + first, order.data() + last);
         first = last;
     }
     FrequencyTable sorted;
@@ -296,8 +375,23 @@ Statistics computeStatistics(const std::vector<const FilmRecord*>& shown, TriSta
     GenreMatcher genreMatcher;
     qint64 watched = 0, files = 0, hdFiles = 0, hdFilms = 0, hdSeries = 0, seriesCount = 0;
 
-    for (const FilmRecord* film : shown) {
-        const FilmRecord& f = *film;
+    // The pass waits mostly for cell texts scattered in memory: ask for the texts of a row a few
+    // rows ahead, so that several loads are under way at once.
+    constexpr std::size_t Ahead = 4;
+    const auto prefetchRow = [&](std::size_t i) {
+        if (i >= shown.size())
+            return;
+        const FilmRecord& f = *shown[i];
+        for (int col :
+             {Col::Year, Col::MinLength, Col::MaxLength, Col::CsfdRating, Col::ImdbRating, Col::UserRating,
+              Col::Genres, Col::Country, Col::Director, Col::Watched, Col::Files, Col::Hd, Col::Serial})
+            __builtin_prefetch(f[col].constData());
+    };
+    for (std::size_t i = 0; i < Ahead; ++i)
+        prefetchRow(i);
+    for (std::size_t row = 0; row < shown.size(); ++row) {
+        prefetchRow(row + Ahead);
+        const FilmRecord& f = *shown[row];
         years.add(f[Col::Year]);
         minLengths.add(f[Col::MinLength]);
         maxLengths.add(f[Col::MaxLength]);
@@ -386,9 +480,13 @@ Statistics computeStatistics(const std::vector<const FilmRecord*>& shown, TriSta
 FrequencyTable countActors(const std::vector<QString>& actorCells)
 {
     Counter counter;
-    std::u16string name;
-    for (const QString& cell : actorCells)
-        addActorNames(cell, counter, name);
+    NameBatch batch;
+    for (std::size_t i = 0; i < actorCells.size(); ++i) {
+        // The next cells' texts are loaded while this one is counted.
+        if (i + 2 < actorCells.size())
+            __builtin_prefetch(actorCells[i + 2].constData());
+        addActorNames(actorCells[i], counter, batch);
+    }
     return counter.take();
 }
 

@@ -3,10 +3,14 @@
 #include "FilmBuilder.h"
 #include "browsing/Tcetnosti_hercu.h"
 
+#include <QCollator>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QLocale>
 #include <QSemaphore>
+#include <QSet>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace vidorka;
 using namespace Qt::StringLiterals;
@@ -180,6 +184,50 @@ TEST(Statistics, TableFilterAndHeaderSorting)
               (FrequencyTable{{u"Adam"_s, 1}, {u"čestmír"_s, 2}, {u"Hana"_s, 3}, {u"Jan Svěrák"_s, 2}}));
     sortTableByName(rows, true);
     EXPECT_EQ(rows.front().first, u"Jan Svěrák"_s);
+}
+
+// The table order against a plain comparison of the collator's keys, over names that begin with
+// letters differing by accent or case, with "ch", and with characters outside the ranked letters.
+TEST(Statistics, TableOrderEqualsTheCollatorsOrder)
+{
+    std::mt19937 rng(7);
+    const QStringList starts = {u"A"_s, u"á"_s, u"Ch"_s, u"cH"_s, u"C"_s, u"č"_s, u"H"_s,
+                                u"h"_s, u"I"_s, u"ř"_s,  u"R"_s,  u"s"_s, u"Š"_s, u"Ž"_s,
+                                u"z"_s, u"É"_s, u"ě"_s,  u"Ø"_s,  u"Ł"_s, u"ů"_s, u"U"_s};
+    const QStringList rest = {u"a"_s, u"á"_s, u"ch"_s, u"c"_s, u"h"_s, u"ř"_s,
+                              u"r"_s, u" "_s, u"-"_s,  u"ě"_s, u"e"_s, u"E"_s};
+    const QStringList odd = {u"ßa"_s, u"Æon"_s, u"'Abdul"_s, u"1. herec"_s, u"e\u0301va"_s, u"Ωmega"_s};
+    const auto pick = [&](const QStringList& from) {
+        return from[std::uniform_int_distribution<qsizetype>(0, from.size() - 1)(rng)];
+    };
+    for (const bool withOdd : {false, true}) {
+        FrequencyTable table;
+        QSet<QString> seen;
+        while (table.size() < 3000) {
+            QString name = pick(starts);
+            for (int i = 0, n = std::uniform_int_distribution<int>(0, 4)(rng); i < n; ++i)
+                name += pick(rest);
+            if (withOdd && table.size() % 100 == 0)
+                name = pick(odd) + name;
+            if (!seen.contains(name)) {
+                seen.insert(name);
+                table.emplace_back(name, std::uniform_int_distribution<int>(1, 3)(rng));
+            }
+        }
+        FrequencyTable expected = table;
+        QCollator collator(QLocale(QLocale::Czech));
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::stable_sort(expected.begin(), expected.end(), [&](const FrequencyRow& a, const FrequencyRow& b) {
+            if (a.second != b.second)
+                return a.second > b.second;
+            return collator.compare(a.first, b.first) < 0;
+        });
+        FrequencyTable actual = table;
+        sortByCount(actual);
+        ASSERT_EQ(actual.size(), expected.size());
+        for (std::size_t i = 0; i < actual.size(); ++i)
+            ASSERT_EQ(actual[i], expected[i]) << "row " << i << (withOdd ? " with odd names" : "");
+    }
 }
 
 // The worker, held at a known point by a counting step that waits for the test.
