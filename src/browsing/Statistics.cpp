@@ -38,6 +38,18 @@ public:
     // memory together instead of one after another.
     void prefetch(quint32 hash) const { __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]); }
 
+    // Once the slot is loaded: asks for the text of the name that the slot holds.
+    void prefetchText(quint32 hash) const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask; m_slots[i].count != 0; i = (i + 1) & mask) {
+            if (m_slots[i].hash == hash) {
+                __builtin_prefetch(m_text.data() + m_slots[i].offset);
+                return;
+            }
+        }
+    }
+
     // Adds a name whose hash is known; reserve() must have made room for it.
     void addHashed(QStringView name, quint32 hash)
     {
@@ -202,6 +214,8 @@ void addActorNames(QStringView cell, Counter& counter, NameBatch& batch)
         batch.hashes.push_back(quint32(qHash(QStringView(batch.text.data() + offset, qsizetype(length)), 0)));
         counter.prefetch(batch.hashes.back());
     }
+    for (quint32 hash : batch.hashes)
+        counter.prefetchText(hash);
     for (std::size_t n = 0; n < batch.names.size(); ++n) {
         const auto& [offset, length] = batch.names[n];
         counter.addHashed(QStringView(batch.text.data() + offset, qsizetype(length)), batch.hashes[n]);
