@@ -1,0 +1,46 @@
+#include "adding/PathSubstringIndex.h"
+
+#include "adding/VideoPaths.h"
+
+namespace vidorka {
+
+namespace {
+
+std::u16string_view view(const QString& text, qsizetype from = 0)
+{
+    return {reinterpret_cast<const char16_t*>(text.utf16()) + from, std::size_t(text.size() - from)};
+}
+
+} // namespace
+
+void PathSubstringIndex::add(const QString& text)
+{
+    const int id = int(m_texts.size());
+    const QString& folded = m_texts.emplace_back(text.toCaseFolded());
+    for (qsizetype at = folded.indexOf(PathSeparator); at >= 0; at = folded.indexOf(PathSeparator, at + 1))
+        m_suffixes.insert({view(folded, at), id});
+}
+
+int PathSubstringIndex::firstHolding(const QString& needle) const
+{
+    const QString folded = needle.toCaseFolded();
+    if (folded.isEmpty())
+        return m_texts.empty() ? -1 : 0;
+    if (folded.front() != PathSeparator) {
+        for (std::size_t id = 0; id < m_texts.size(); ++id) {
+            if (m_texts[id].contains(folded))
+                return int(id);
+        }
+        return -1;
+    }
+    const std::u16string_view key = view(folded);
+    int first = -1;
+    for (auto it = m_suffixes.lower_bound({key, -1}); it != m_suffixes.end() && it->text.starts_with(key);
+         ++it) {
+        if (first < 0 || it->id < first)
+            first = it->id;
+    }
+    return first;
+}
+
+} // namespace vidorka
