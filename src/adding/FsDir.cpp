@@ -1,6 +1,7 @@
 #include "adding/FsDir.h"
 
 #include <QFile>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,11 +30,11 @@ Dir Dir::open(const QString& path)
     return dir;
 }
 
-Dir Dir::openChild(const QByteArray& name) const
+Dir Dir::openChild(const char* name) const
 {
     Dir dir;
     if (isOpen())
-        dir.adopt(::openat(m_fd, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), &m_chain);
+        dir.adopt(::openat(m_fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC), &m_chain);
     return dir;
 }
 
@@ -84,27 +85,23 @@ Dir::~Dir()
         ::close(m_fd);
 }
 
-std::vector<DirEntry> Dir::entries() const
+void Listing::append(const char* name, EntryType type)
 {
-    std::vector<DirEntry> out;
+    const qsizetype length = qsizetype(std::strlen(name));
+    m_entries.push_back({m_names.size(), length, type});
+    m_names.append(name, length + 1);
+}
+
+Listing Dir::list() const
+{
+    Listing out;
     if (!isOpen())
         return out;
-    // The stream gets its own descriptor so that this folder stays open for openat and fstatat.
-    const int listFd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-    if (listFd < 0)
-        return out;
-    DIR* stream = ::fdopendir(listFd);
-    if (!stream) {
-        ::close(listFd);
-        return out;
-    }
-    ::rewinddir(stream);
-    while (const dirent* e = ::readdir(stream)) {
-        const char* name = e->d_name;
+    auto add = [&](const char* name, unsigned char dType) {
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
+            return;
         EntryType type = EntryType::Other;
-        switch (e->d_type) {
+        switch (dType) {
         case DT_REG:
             type = EntryType::File;
             break;
@@ -122,16 +119,44 @@ std::vector<DirEntry> Dir::entries() const
         default:
             break;
         }
-        out.push_back({QByteArray(name), type});
+        out.append(name, type);
+    };
+#ifdef __linux__
+    // Straight from the kernel: no stream, no second descriptor. The buffer lives only while the
+    // folder is read, never across the walk into its sub-folders.
+    ::lseek(m_fd, 0, SEEK_SET);
+    alignas(8) char buffer[32768];
+    for (;;) {
+        const ssize_t got = ::getdents64(m_fd, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+            add(e->d_name, e->d_type);
+            at += e->d_reclen;
+        }
     }
+#else
+    const int listFd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (listFd < 0)
+        return out;
+    DIR* stream = ::fdopendir(listFd);
+    if (!stream) {
+        ::close(listFd);
+        return out;
+    }
+    ::rewinddir(stream);
+    while (const dirent* e = ::readdir(stream))
+        add(e->d_name, e->d_type);
     ::closedir(stream);
+#endif
     return out;
 }
 
-std::optional<qint64> Dir::entrySize(const QByteArray& name) const
+std::optional<qint64> Dir::entrySize(const char* name) const
 {
     struct stat st;
-    if (!isOpen() || ::fstatat(m_fd, name.constData(), &st, 0) != 0)
+    if (!isOpen() || ::fstatat(m_fd, name, &st, 0) != 0)
         return std::nullopt;
     return qint64(st.st_size);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -14,10 +15,31 @@ enum class EntryType
     Other
 };
 
-struct DirEntry
+// The entries of one folder: names in one buffer, so that a listing of a large folder costs no
+// allocation per entry.
+class Listing
 {
-    QByteArray name; // as the file system stores it
-    EntryType type;
+public:
+    struct Entry
+    {
+        qsizetype offset;
+        qsizetype length;
+        EntryType type;
+    };
+
+    const std::vector<Entry>& entries() const { return m_entries; }
+    // The name as the file system stores it, followed by a 0 byte in the buffer.
+    QByteArrayView name(const Entry& entry) const
+    {
+        return {m_names.constData() + entry.offset, entry.length};
+    }
+    const char* cName(const Entry& entry) const { return m_names.constData() + entry.offset; }
+
+    void append(const char* name, EntryType type);
+
+private:
+    QByteArray m_names;
+    std::vector<Entry> m_entries;
 };
 
 // One open folder, listed with one pass of the file system's own listing. Types come from the
@@ -29,7 +51,7 @@ public:
     static Dir open(const QString& path);
     // A sub-folder of this one; closed (isOpen() false) when it cannot be opened or when it is one
     // of the folders that lead to it (a link that loops back).
-    Dir openChild(const QByteArray& name) const;
+    Dir openChild(const char* name) const;
 
     Dir(Dir&& other) noexcept;
     Dir& operator=(Dir&& other) noexcept;
@@ -39,9 +61,9 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
     // Every entry except "." and "..", in the order the file system lists them.
-    std::vector<DirEntry> entries() const;
+    Listing list() const;
     // The size of an entry (the target's for a link); nothing when it cannot be read.
-    std::optional<qint64> entrySize(const QByteArray& name) const;
+    std::optional<qint64> entrySize(const char* name) const;
 
 private:
     struct Identity

@@ -2,6 +2,9 @@
 
 #include "adding/VideoPaths.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace vidorka {
 
 namespace {
@@ -11,7 +14,24 @@ std::u16string_view view(const QString& text, qsizetype from = 0)
     return {reinterpret_cast<const char16_t*>(text.utf16()) + from, std::size_t(text.size() - from)};
 }
 
+bool startsWith(std::u16string_view text, std::u16string_view prefix)
+{
+    return text.size() >= prefix.size() &&
+           std::memcmp(text.data(), prefix.data(), prefix.size() * sizeof(char16_t)) == 0;
+}
+
 } // namespace
+
+bool PathSubstringIndex::Suffix::operator<(const Suffix& other) const
+{
+    const std::size_t common = std::min(text.size(), other.text.size());
+    const int order = std::memcmp(text.data(), other.text.data(), common * sizeof(char16_t));
+    if (order != 0)
+        return order < 0;
+    if (text.size() != other.text.size())
+        return text.size() < other.text.size();
+    return id < other.id;
+}
 
 void PathSubstringIndex::add(const QString& text)
 {
@@ -35,7 +55,7 @@ int PathSubstringIndex::firstHolding(const QString& needle) const
     }
     const std::u16string_view key = view(folded);
     int first = -1;
-    for (auto it = m_suffixes.lower_bound({key, -1}); it != m_suffixes.end() && it->text.starts_with(key);
+    for (auto it = m_suffixes.lower_bound({key, -1}); it != m_suffixes.end() && startsWith(it->text, key);
          ++it) {
         if (first < 0 || it->id < first)
             first = it->id;

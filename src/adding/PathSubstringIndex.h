@@ -25,10 +25,9 @@ private:
     {
         std::u16string_view text;
         int id;
-        bool operator<(const Suffix& other) const
-        {
-            return text != other.text ? text < other.text : id < other.id;
-        }
+        // Byte order of the UTF-16 units: any fixed order keeps the texts that begin with a given
+        // needle together, and this one compares with memcmp.
+        bool operator<(const Suffix& other) const;
     };
 
     std::deque<QString> m_texts; // case-folded; a deque never moves them, so the views stay valid

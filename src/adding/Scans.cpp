@@ -6,7 +6,6 @@
 #include "core/FilmList.h"
 
 #include <QFile>
-#include <QHash>
 
 namespace vidorka {
 
@@ -120,7 +119,7 @@ public:
     }
 
 protected:
-    virtual void onFile(const Folder& folder, const fs::Dir& dir, const QByteArray& rawName,
+    virtual void onFile(const Folder& folder, const fs::Dir& dir, const char* rawName,
                         const Candidate& candidate) = 0;
 
     const ScanContext& m_context;
@@ -130,12 +129,12 @@ private:
     {
         if (!dir.isOpen())
             return;
-        const std::vector<fs::DirEntry> entries = dir.entries();
+        const fs::Listing listing = dir.list();
         std::optional<Folder> folder;
-        for (const fs::DirEntry& entry : entries) {
+        for (const fs::Listing::Entry& entry : listing.entries()) {
             if (entry.type != fs::EntryType::File)
                 continue;
-            QString name = QFile::decodeName(entry.name);
+            QString name = QFile::decodeName(listing.name(entry).toByteArray());
             if (!m_mask.isEmpty() && !name.contains(m_mask, Qt::CaseInsensitive))
                 continue;
             const QStringView extension = fileExtension(name);
@@ -145,15 +144,16 @@ private:
                 continue;
             if (!folder)
                 folder.emplace(s);
-            onFile(*folder, dir, entry.name, candidate(*folder, std::move(name), extension));
+            onFile(*folder, dir, listing.cName(entry), candidate(*folder, std::move(name), extension));
         }
-        for (const fs::DirEntry& entry : entries) {
-            if (entry.type != fs::EntryType::Folder || entry.name.startsWith('.'))
+        for (const fs::Listing::Entry& entry : listing.entries()) {
+            const char* rawName = listing.cName(entry);
+            if (entry.type != fs::EntryType::Folder || rawName[0] == '.')
                 continue;
-            const QString path = s + QFile::decodeName(entry.name);
+            const QString path = s + QFile::decodeName(rawName);
             if (m_context.ignore && m_context.ignore->Ignorovano(path))
                 continue;
-            walk(dir.openChild(entry.name), path + PathSeparator);
+            walk(dir.openChild(rawName), path + PathSeparator);
         }
     }
 
@@ -162,11 +162,14 @@ private:
     {
         if (extension.isEmpty())
             return false;
-        const QString key = extension.toString();
-        auto it = m_extensionCache.constFind(key);
-        if (it == m_extensionCache.cend())
-            it = m_extensionCache.insert(key, m_extensionSet.contains(key.toLower()));
-        return *it;
+        for (const auto& [known, passes] : m_extensionCache) {
+            if (known == extension)
+                return passes;
+        }
+        const bool passes = m_extensionSet.contains(extension.toString().toLower());
+        if (m_extensionCache.size() < 64)
+            m_extensionCache.emplace_back(extension.toString(), passes);
+        return passes;
     }
 
     static Candidate candidate(const Folder& folder, QString name, QStringView extension)
@@ -188,7 +191,7 @@ private:
 
     QString m_extensionSet;
     QString m_mask;
-    QHash<QString, bool> m_extensionCache;
+    std::vector<std::pair<QString, bool>> m_extensionCache;
 };
 
 class AddDialogWalk final : public Walk
@@ -204,8 +207,7 @@ public:
     }
 
 private:
-    void onFile(const Folder& folder, const fs::Dir& dir, const QByteArray& rawName,
-                const Candidate& c) override
+    void onFile(const Folder& folder, const fs::Dir& dir, const char* rawName, const Candidate& c) override
     {
         if (m_receiver.addTableHolds(c.key))
             return;
@@ -296,7 +298,7 @@ public:
     {}
 
 private:
-    void onFile(const Folder& folder, const fs::Dir&, const QByteArray&, const Candidate& c) override
+    void onFile(const Folder& folder, const fs::Dir&, const char*, const Candidate& c) override
     {
         if (m_context.ignore && m_context.ignore->Ignorovano(c.key))
             return;

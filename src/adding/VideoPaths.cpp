@@ -65,12 +65,14 @@ namespace {
 quint64 folderSize(const fs::Dir& dir)
 {
     quint64 sum = 0;
-    for (const fs::DirEntry& entry : dir.entries()) {
+    const fs::Listing listing = dir.list();
+    for (const fs::Listing::Entry& entry : listing.entries()) {
+        const char* name = listing.cName(entry);
         if (entry.type == fs::EntryType::Folder) {
-            if (!entry.name.startsWith('.'))
-                sum += folderSize(dir.openChild(entry.name));
+            if (name[0] != '.')
+                sum += folderSize(dir.openChild(name));
         } else {
-            sum += quint64(dir.entrySize(entry.name).value_or(0));
+            sum += quint64(dir.entrySize(name).value_or(0));
         }
     }
     return sum;
