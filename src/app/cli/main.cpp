@@ -1,3 +1,4 @@
+#include "app/cli/CliAdding.h"
 #include "app/cli/CliList.h"
 #include "app/cli/CliSettings.h"
 #include "core/Version.h"
@@ -16,8 +17,8 @@ struct Subcommand
 };
 
 const Subcommand Subcommands[] = {
-    {u"list", cli::runList},
-    {u"settings", cli::runSettings},
+    {u"entries", cli::runEntries},          {u"list", cli::runList},         {u"scan", cli::runScan},
+    {u"scan-watched", cli::runScanWatched}, {u"settings", cli::runSettings}, {u"title", cli::runTitle},
 };
 
 void printUsage()
