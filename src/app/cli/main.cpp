@@ -16,10 +16,16 @@ struct Subcommand
     int (*run)(const QStringList& arguments);
 };
 
+// clang-format off
 const Subcommand Subcommands[] = {
-    {u"entries", cli::runEntries},          {u"list", cli::runList},         {u"scan", cli::runScan},
-    {u"scan-watched", cli::runScanWatched}, {u"settings", cli::runSettings}, {u"title", cli::runTitle},
+    {u"entries", cli::runEntries},
+    {u"list", cli::runList},
+    {u"scan", cli::runScan},
+    {u"scan-watched", cli::runScanWatched},
+    {u"settings", cli::runSettings},
+    {u"title", cli::runTitle},
 };
+// clang-format on
 
 void printUsage()
 {
