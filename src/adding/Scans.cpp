@@ -6,6 +6,7 @@
 #include "core/FilmList.h"
 
 #include <QFile>
+#include <QSet>
 
 namespace vidorka {
 
@@ -292,9 +293,9 @@ class WatchedWalk final : public Walk
 {
 public:
     WatchedWalk(const ScanContext& context, const PathSubstringIndex& listed, PathSubstringIndex& locations,
-                std::vector<WatchedFind>& finds)
+                QSet<QString>& foundKeys, std::vector<WatchedFind>& finds)
         : Walk(context, DefaultVideoExtensions.toString(), QString()), m_listed(listed),
-          m_locations(locations), m_finds(finds)
+          m_locations(locations), m_foundKeys(foundKeys), m_finds(finds)
     {}
 
 private:
@@ -304,6 +305,11 @@ private:
             return;
         if (m_locations.holds(c.key) || m_listed.holds(c.key))
             return;
+        // Watched folders that overlap would otherwise offer the files they share twice.
+        const QString folded = c.key.toCaseFolded();
+        if (m_foundKeys.contains(folded))
+            return;
+        m_foundKeys.insert(folded);
         WatchedFind find;
         switch (c.kind) {
         case ItemKind::Dvd:
@@ -326,6 +332,7 @@ private:
 
     const PathSubstringIndex& m_listed;
     PathSubstringIndex& m_locations;
+    QSet<QString>& m_foundKeys;
     std::vector<WatchedFind>& m_finds;
 };
 
@@ -338,7 +345,7 @@ WatchedSearch::WatchedSearch(const ScanContext& context) : m_context(context)
 
 void WatchedSearch::Prohledat_slozku(const QString& folder)
 {
-    WatchedWalk(m_context, m_listed, m_locations, m_finds).run(folder);
+    WatchedWalk(m_context, m_listed, m_locations, m_foundKeys, m_finds).run(folder);
 }
 
 void WatchedSearch::searchFolders(const QStringList& folders)

@@ -2,6 +2,7 @@
 
 #include "adding/PathSubstringIndex.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <span>
@@ -125,6 +126,7 @@ private:
     ScanContext m_context;
     PathSubstringIndex m_listed;
     PathSubstringIndex m_locations;
+    QSet<QString> m_foundKeys; // case-folded
     std::vector<WatchedFind> m_finds;
 };
 

@@ -268,6 +268,8 @@ TEST_F(ScanTest, WatchedFindsOfFilesDvdsAndDuplicatesAcrossFolders)
                                   at(u"Filmy/Alien/VIDEO_TS | Alien | "_s),
                                   at(u"Filmy/Vetřelec | Vetřelec | "_s)};
     EXPECT_EQ(watched({at(u"Filmy"_s)}), expected);
+    // Overlapping watched folders offer each find once.
+    EXPECT_EQ(watched({at(u"Filmy/Alien"_s), at(u"Filmy"_s), at(u"Filmy/"_s)}), expected);
     // The by-folder-name setting does not apply to the watched search.
     m_byFolderName = true;
     EXPECT_EQ(watched({at(u"Filmy"_s)}), expected);
