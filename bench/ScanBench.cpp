@@ -164,5 +164,8 @@ int main(int argc, char* argv[])
     std::printf("find DIR -type f: min %8.1f ms, median %8.1f ms (%d runs)\n", findMin, median(finds), runs);
     std::printf("ratio scan/find : min %.2f, median %.2f (target: at most 2)\n", scanMin / findMin,
                 median(scans) / median(finds));
+#ifndef __OPTIMIZE__
+    std::printf("note: built without optimisation; measure a Release or RelWithDebInfo build\n");
+#endif
     return 0;
 }

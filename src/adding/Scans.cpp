@@ -5,7 +5,6 @@
 #include "adding/VideoPaths.h"
 #include "core/FilmList.h"
 
-#include <QFile>
 #include <QSet>
 
 namespace vidorka {
@@ -135,7 +134,8 @@ private:
         for (const fs::Listing::Entry& entry : listing.entries()) {
             if (entry.type != fs::EntryType::File)
                 continue;
-            QString name = QFile::decodeName(listing.name(entry).toByteArray());
+            // File names as QFile::decodeName reads them, without copying the bytes first.
+            QString name = QString::fromLocal8Bit(listing.name(entry));
             if (!m_mask.isEmpty() && !name.contains(m_mask, Qt::CaseInsensitive))
                 continue;
             const QStringView extension = fileExtension(name);
@@ -151,7 +151,7 @@ private:
             const char* rawName = listing.cName(entry);
             if (entry.type != fs::EntryType::Folder || rawName[0] == '.')
                 continue;
-            const QString path = s + QFile::decodeName(rawName);
+            const QString path = s + QString::fromLocal8Bit(listing.name(entry));
             if (m_context.ignore && m_context.ignore->Ignorovano(path))
                 continue;
             walk(dir.openChild(rawName), path + PathSeparator);
