@@ -185,6 +185,16 @@ TEST_F(ScanTest, StrayFileInsideBlurayIsAnOrdinaryFile)
               (QStringList{at(u"Alien/BDMV | Alien | "_s), at(u"Alien/BDMV/AUXDATA/ | trailer | .mkv"_s)}));
 }
 
+TEST_F(ScanTest, BlurayFolderNameIsCaseSensitiveButStreamAndExtensionAreNot)
+{
+    file(u"A/BDMV_old/stream/00000.M2TS"_s, 10);
+    file(u"B/bdmv/STREAM/00000.m2ts"_s, 20);
+    file(u"C/video_ts/VIDEO_TS.IFO"_s, 30);
+    EXPECT_EQ(scan(root()), (QStringList{u"bluray "_s + at(u"A/BDMV_old (10) \"A\""_s),
+                                         u"dvd "_s + at(u"C/video_ts/VIDEO_TS.IFO (30) \"C\""_s),
+                                         u"file "_s + at(u"B/bdmv/STREAM/00000.m2ts (20) \"00000\""_s)}));
+}
+
 TEST_F(ScanTest, ExtensionFieldIsLowerCasedAndFilesOfAnyCaseMatch)
 {
     file(u"a.MKV"_s);
