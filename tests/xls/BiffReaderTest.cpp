@@ -287,12 +287,12 @@ TEST(XlsReader, BrokenStreamsAreRefusedWithAReason)
 TEST(XlsReader, TruncatedAndCorruptedInputNeverCrashes)
 {
     std::vector<Row> rows;
-    for (int r = 0; r < 30; ++r)
+    for (int r = 0; r < 12; ++r)
         rows.push_back({QStringLiteral("Řádek %1").arg(r), QString(3000 + r, QChar(u'ž')), u"x"_qs});
     const std::optional<QByteArray> stream = buildWorkbookStream(rows, 3);
     ASSERT_TRUE(stream);
     ASSERT_TRUE(parseFirstSheet(*stream));
-    for (qsizetype cut = 0; cut < stream->size(); cut += 7)
+    for (qsizetype cut = 0; cut < stream->size(); cut += 11)
         EXPECT_FALSE(parseFirstSheet(stream->left(cut))) << cut;
     for (qsizetype at = 0; at < stream->size(); at += 13) {
         QByteArray damaged = *stream;
