@@ -433,3 +433,39 @@ INSTANTIATE_TEST_SUITE_P(Xls, OtherPrograms, ::testing::Values(
 // clang-format on
 
 } // namespace
+
+namespace {
+
+// Excel finds shared strings through EXTSST: each bucket's stream position must be the start of
+// that bucket's first string, inside the SST or CONTINUE record that its offset leads back to.
+TEST(XlsWriter, ExtSstPointsAtEachBucketsFirstString)
+{
+    std::vector<Row> rows;
+    for (int r = 0; r < 2000; ++r)
+        rows.push_back({QStringLiteral("%1 %2").arg(r).arg(QString(r % 700, QChar(r % 3 ? u'ř' : u'x')))});
+    const std::optional<QByteArray> stream = buildWorkbookStream(rows, 1);
+    ASSERT_TRUE(stream);
+    const auto* data = reinterpret_cast<const uchar*>(stream->constData());
+    qsizetype pos = 0, extSst = -1;
+    while (pos + 4 <= stream->size() && extSst < 0) {
+        if (qFromLittleEndian<quint16>(data + pos) == 0x00FF)
+            extSst = pos;
+        pos += 4 + qFromLittleEndian<quint16>(data + pos + 2);
+    }
+    ASSERT_GE(extSst, 0);
+    const int perBucket = qFromLittleEndian<quint16>(data + extSst + 4);
+    const int buckets = (qFromLittleEndian<quint16>(data + extSst + 2) - 2) / 8;
+    ASSERT_EQ(buckets, (2000 + perBucket - 1) / perBucket);
+    for (int b = 0; b < buckets; ++b) {
+        const uchar* entry = data + extSst + 6 + 8 * b;
+        const quint32 at = qFromLittleEndian<quint32>(entry);
+        const quint16 offset = qFromLittleEndian<quint16>(entry + 4);
+        const quint16 recordId = qFromLittleEndian<quint16>(data + at - offset);
+        EXPECT_TRUE(recordId == 0x00FC || recordId == 0x003C) << b;
+        const int r = b * perBucket;
+        EXPECT_EQ(qFromLittleEndian<quint16>(data + at), rows[std::size_t(r)][0].size()) << b;
+        EXPECT_EQ(data[at + 2], r % 3 && r % 700 ? 1 : 0) << b;
+    }
+}
+
+} // namespace
