@@ -156,12 +156,10 @@ TEST(XlsReader, SharedStringsAcrossContinueRecords)
 
 TEST(XlsReader, EveryCellRecordBiff8)
 {
-    const auto rk = [](quint32 v) {
-        return v;
-    };
-    double two_and_half = 2.5;
+    // 2.5 as an RK float: the upper 30 bits of its double.
+    const double twoAndHalf = 2.5;
     quint64 bits;
-    std::memcpy(&bits, &two_and_half, 8);
+    std::memcpy(&bits, &twoAndHalf, 8);
     const quint32 rkFloat = quint32(bits >> 32);
 
     QByteArray s;
@@ -169,8 +167,8 @@ TEST(XlsReader, EveryCellRecordBiff8)
     s += rec(0x0204, Bytes().cell(0, 0).str8(u"Žluťoučký", true));
     s += rec(0x0204, Bytes().cell(0, 1).str8(u"Název", false));
     s += rec(0x00D6, Bytes().cell(0, 2).str8(u"rich", false).u16(1).u32(0));
-    s += rec(0x027E, Bytes().cell(1, 0).u32(rk(1999u << 2 | 2)));
-    s += rec(0x027E, Bytes().cell(1, 1).u32(rk(12345u << 2 | 3)));
+    s += rec(0x027E, Bytes().cell(1, 0).u32(1999u << 2 | 2));
+    s += rec(0x027E, Bytes().cell(1, 1).u32(12345u << 2 | 3));
     s += rec(0x027E, Bytes().cell(1, 2).u32(rkFloat));
     s += rec(0x027E, Bytes().cell(1, 3).u32(quint32(-5 * 4) | 2));
     s += rec(0x00BD, Bytes().u16(2).u16(0).u16(15).u32(1u << 2 | 2).u16(15).u32(250u << 2 | 3).u16(1));
@@ -238,7 +236,7 @@ TEST(XlsReader, Biff5StringsInTheirCodePage)
     } cases[] = {
         {1250, Cp1250::encode(u"Žluťoučký kůň"), u"Žluťoučký kůň"_qs},
         {1252, QByteArray("Na\xe1zev \x96 \x80"), u"Naázev – €"_qs},
-        {0, QByteArray("Caf\xe9"), u"Café"_qs}, // no CODEPAGE record: Latin-1
+        {0, QByteArray("Caf\xe9"), u"Café"_qs}, // no CODEPAGE record: windows-1252
     };
     for (const auto& c : cases) {
         const QByteArray globals = c.codePage ? rec(0x0042, Bytes().u16(c.codePage)) : QByteArray();

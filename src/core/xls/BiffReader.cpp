@@ -269,7 +269,6 @@ private:
             return fail(QStringLiteral("unsupported Excel file version (0x%1)")
                             .arg(uint(version), 4, 16, QChar(u'0')));
 
-        std::vector<quint32> worksheetOffsets;
         std::vector<Piece> sstPieces;
         while (m_records.next(rec)) {
             switch (rec.id) {
@@ -282,7 +281,7 @@ private:
             case RecBoundSheet:
                 if (rec.size < 6)
                     return damaged();
-                // Only worksheets count; charts and macro sheets are passed over.
+                // Its offset and type: only worksheets count, charts and macro sheets are passed over.
                 m_sheetKinds.push_back({u32(rec.data), rec.data[5]});
                 break;
             case RecSst:
@@ -596,7 +595,7 @@ private:
     Sheet m_sheet;
     QString m_error;
     bool m_biff8 = true;
-    quint16 m_codePage = 1252;
+    quint16 m_codePage = 1252; // what Excel assumes without a CODEPAGE record
     qsizetype m_globalsEnd = 0;
     std::vector<SheetKind> m_sheetKinds;
     std::vector<QString> m_sst;
