@@ -364,6 +364,11 @@ struct Fixture
     std::vector<Row> rows;
 };
 
+void PrintTo(const Fixture& fixture, std::ostream* os)
+{
+    *os << fixture.file;
+}
+
 QString repeated(QStringView piece, qsizetype length)
 {
     QString text;
