@@ -98,6 +98,8 @@ bool addLongerVersion(const QString& v, OriginCells& out)
     if (*shortest < *longest) {
         out.maxLength = v.trimmed();
         out.length = *out.length + QStringLiteral(" (") + *out.maxLength + u')';
+    } else {
+        out.maxLength = out.minLength; // the other version is not longer: one length only
     }
     return true;
 }
@@ -291,20 +293,22 @@ void parseFilmPage(QStringView page, FilmRecord& row, const FilmPageOptions& opt
         cur.at = g + 8;
         QString genres = blockUpTo(page, cur.at, u"</div").toString();
         genres.replace(QStringLiteral(" <span class=\"bullet\"></span>"), QStringLiteral(","));
-        row[Col::Genres] = Odstranit_HTML(genres).simplified();
+        genres = Odstranit_HTML(genres).simplified();
+        // Pages of 2021-2022 separate the genres by " / " instead of the bullets.
+        genres.replace(QStringLiteral(" / "), QStringLiteral(", "));
+        row[Col::Genres] = genres;
     }
 
     // Origin line (the cursor stays).
     if (const qsizetype o = cur.find(u"origin\">"); o >= 0)
         applyOriginLine(blockUpTo(page, o + 8, u"</div"), row);
 
-    // ČSFD rating.
+    // ČSFD rating. The cursor stays: pages of 2021-2022 show the main rating box after the cast, and
+    // moving past it would lose the director, the cast and the plot.
     if (const qsizetype r = cur.find(u"film-rating-average\""); r >= 0) {
-        cur.at = r + 20;
-        const qsizetype gt = cur.find(u">");
+        const qsizetype gt = cur.findFrom(u">", r + 20);
         if (gt >= 0) {
-            cur.at = gt + 1;
-            const QStringView value = blockUpTo(page, cur.at, u"%").trimmed();
+            const QStringView value = blockUpTo(page, gt + 1, u"%").trimmed();
             if (!value.isEmpty() && !value.startsWith(u'?')) {
                 row[Col::CsfdRating] = value.toString();
                 finds.csfdRatingStored = true;
