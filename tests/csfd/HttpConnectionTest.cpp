@@ -89,6 +89,24 @@ TEST(HttpConnection, RedirectsFollowedExceptForTheWebService)
     EXPECT_EQ(server.hits(QStringLiteral("/new")), 1);
 }
 
+TEST(HttpConnection, PostSendsItsBodyAndTheNextGetIsAGetAgain)
+{
+    FakeHttpServer server;
+    server.page(QStringLiteral("/check"), "{\"ok\":true}");
+    HttpConnection web(HttpConnection::Kind::WebService, QString());
+    const QByteArray json("{\"films\":[]}");
+    EXPECT_EQ(web.post(server.base() + QStringLiteral("/check"), json, "application/json").body,
+              "{\"ok\":true}");
+    EXPECT_TRUE(web.get(server.base() + QStringLiteral("/check")).ok);
+    const auto sent = server.requests();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].contentType, "application/json");
+    EXPECT_EQ(sent[0].body, json);
+    EXPECT_EQ(sent[1].method, "GET");
+    EXPECT_TRUE(sent[1].body.isEmpty());
+}
+
 TEST(HttpConnection, FailuresCarryAMessage)
 {
     FakeHttpServer server;

@@ -35,6 +35,9 @@ FakeHttpServer::FakeHttpServer() : m_server(std::make_unique<httplib::Server>())
         seen.userAgent = QByteArray::fromStdString(req.get_header_value("User-Agent"));
         seen.acceptEncoding = QByteArray::fromStdString(req.get_header_value("Accept-Encoding"));
         seen.cookie = QByteArray::fromStdString(req.get_header_value("Cookie"));
+        seen.method = QByteArray::fromStdString(req.method);
+        seen.contentType = QByteArray::fromStdString(req.get_header_value("Content-Type"));
+        seen.body = QByteArray::fromStdString(req.body);
         Route r;
         int served = 0;
         bool known = false;

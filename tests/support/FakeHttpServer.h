@@ -38,7 +38,7 @@ public:
     {
         QString path;   // without the query
         QString target; // path and query as sent
-        QByteArray referer, userAgent, acceptEncoding, cookie;
+        QByteArray method, referer, userAgent, acceptEncoding, cookie, contentType, body;
     };
 
     FakeHttpServer();
