@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   dbus dbus-x11 gnome-keyring xvfb xauth
   fonts-dejavu-core fonts-crosextra-carlito
+  libgsf-1-dev python3-xlrd python3-xlwt gnumeric
 )
 
 missing=()

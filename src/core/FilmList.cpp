@@ -161,12 +161,36 @@ void FilmList::Odmazat_prazdne_radky_a_udelat_opravu()
     if (m_rows.empty())
         return;
     emit aboutToReset();
-    std::erase_if(m_rows, [](const FilmRecord& r) { return r[Col::Title].isEmpty(); });
-    for (FilmRecord& r : m_rows) {
+    normaliseFilmRows(m_rows);
+    emit resetDone();
+}
+
+void FilmList::setFilms(std::vector<FilmRecord> rows)
+{
+    emit aboutToReset();
+    m_rows = std::move(rows);
+    emit resetDone();
+}
+
+void FilmList::reorder(const std::vector<int>& order)
+{
+    Q_ASSERT(order.size() == m_rows.size());
+    emit aboutToReset();
+    std::vector<FilmRecord> sorted;
+    sorted.reserve(m_rows.size());
+    for (int old : order)
+        sorted.push_back(std::move(m_rows[std::size_t(old)]));
+    m_rows = std::move(sorted);
+    emit resetDone();
+}
+
+void normaliseFilmRows(std::vector<FilmRecord>& rows)
+{
+    std::erase_if(rows, [](const FilmRecord& r) { return r[Col::Title].isEmpty(); });
+    for (FilmRecord& r : rows) {
         if (r[Col::Watched] == u"Y")
             r[Col::Watched] = QStringLiteral("0");
     }
-    emit resetDone();
 }
 
 } // namespace vidorka

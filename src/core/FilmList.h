@@ -25,6 +25,9 @@ struct FilmRecord
     bool watchedTicked() const;
 };
 
+// Removes rows without a title and turns the old watched value "Y" into "0".
+void normaliseFilmRows(std::vector<FilmRecord>& rows);
+
 // The ČSFD part of a url cell (before the first ";") and the IMDb part (after it).
 QString csfdPartOfUrl(const QString& url);
 QString imdbPartOfUrl(const QString& url);
@@ -61,6 +64,10 @@ public:
     void removeFilm(int row);
     // Leaves an empty list (the grid then shows one empty row).
     void clearFilms();
+    // Replaces every film row (after reading a list file).
+    void setFilms(std::vector<FilmRecord> rows);
+    // Puts the rows in a new order: order[i] is the 0-based old index of the new row i.
+    void reorder(const std::vector<int>& order);
     void setMarked(int row, bool marked);
     void setRemovalMark(int row, bool mark);
 

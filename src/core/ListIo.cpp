@@ -4,19 +4,98 @@
 
 namespace vidorka {
 
-std::optional<LoadedList> readListFile(const QString& path, QString* error)
+namespace {
+
+void insertEmpty(xls::Row& row, std::size_t before, std::size_t count)
+{
+    row.insert(row.begin() + qsizetype(before), count, QString());
+}
+
+// Older versions wrote fewer columns; each step feeds the next.
+void upgradeLayout(xls::Row& row, int columnsFound)
+{
+    int width = columnsFound;
+    row.resize(std::size_t(std::max(width, int(row.size()))));
+    if (width == 18) {
+        insertEmpty(row, 1, 1);
+        insertEmpty(row, 9, 2);
+        width = 21;
+    }
+    if (width == 21) {
+        insertEmpty(row, 11, 3);
+        width = 24;
+    }
+    if (width == 24)
+        insertEmpty(row, 11, 1);
+}
+
+const QChar EnDash = QChar(0x2013);
+
+} // namespace
+
+std::optional<LoadedList> importListFile(const QString& path, QString* error)
 {
     std::optional<xls::Sheet> sheet = xls::readFirstSheet(path, error);
     if (!sheet)
         return std::nullopt;
     LoadedList list;
     list.columnsFound = sheet->columnCount;
-    for (const xls::Row& row : sheet->rows) {
-        FilmRecord film;
-        for (std::size_t col = 0; col < row.size() && col < std::size_t(ColumnCount); ++col)
-            film.cells[col] = row[col];
-        list.films.push_back(std::move(film));
+    list.films.reserve(sheet->rows.size());
+    for (xls::Row& row : sheet->rows) {
+        upgradeLayout(row, sheet->columnCount);
+        FilmRecord& film = list.films.emplace_back();
+        const std::size_t n = std::min(row.size(), std::size_t(ColumnCount));
+        for (std::size_t col = 0; col < n; ++col)
+            film.cells[col] = std::move(row[col]);
     }
+    return list;
+}
+
+bool repairFilmValues(FilmRecord& film)
+{
+    bool repaired = false;
+    auto set = [&](int col, const QString& value) {
+        if (film[col] != value) {
+            film[col] = value;
+            repaired = true;
+        }
+    };
+    if (film[Col::Year].startsWith(u'('))
+        set(Col::Year, film[Col::Year].mid(1, 4));
+    if (film[Col::Length].contains(EnDash))
+        set(Col::Length, QString(film[Col::Length]).replace(EnDash, QStringLiteral(" (")) + u')');
+    if (const qsizetype gt = film[Col::CsfdRating].indexOf(u'>'); gt >= 0) {
+        QString rest = film[Col::CsfdRating].mid(gt + 1);
+        qsizetype blanks = 0;
+        while (blanks < rest.size() && rest[blanks] == u' ')
+            ++blanks;
+        set(Col::CsfdRating, rest.mid(blanks));
+    }
+    if (film[Col::ImdbRating].contains(u'"'))
+        set(Col::ImdbRating, QString());
+    if (const qsizetype dash = film[Col::MinLength].indexOf(EnDash); dash >= 0) {
+        const QString both = film[Col::MinLength];
+        set(Col::MinLength, both.left(dash));
+        set(Col::MaxLength, both.mid(dash + 1));
+    }
+    if (film[Col::MinLength].contains(u'x')) {
+        for (int col : {int(Col::MinLength), int(Col::MaxLength)}) {
+            const qsizetype x = film[col].indexOf(u'x');
+            if (x >= 0)
+                set(col, film[col].mid(x + 1));
+        }
+    }
+    return repaired;
+}
+
+std::optional<LoadedList> readListFile(const QString& path, QString* error)
+{
+    std::optional<LoadedList> list = importListFile(path, error);
+    if (!list)
+        return std::nullopt;
+    normaliseFilmRows(list->films);
+    for (FilmRecord& film : list->films)
+        list->modified = repairFilmValues(film) || list->modified;
     return list;
 }
 

@@ -80,7 +80,8 @@ TEST_F(MainWindowTest, ShowsTheCommandRowWithOnlyBuiltCommandsEnabled)
         if (!hint.isEmpty()) {
             EXPECT_EQ(b->toolTip(), hint);
         }
-        EXPECT_EQ(b->isEnabled(), command == Command::More) << caption.toStdString();
+        // With no list open, only opening one and the menu act.
+        EXPECT_EQ(b->isEnabled(), command == Command::More || command == Command::Open) << caption.toStdString();
     }
     EXPECT_FALSE(w.button(Command::NewList)->toolTip().isEmpty());
     EXPECT_FALSE(w.button(Command::Open)->toolTip().isEmpty());
@@ -89,8 +90,9 @@ TEST_F(MainWindowTest, ShowsTheCommandRowWithOnlyBuiltCommandsEnabled)
     EXPECT_EQ(w.menuAction(Command::SendRatings)->text(),
               u"Odeslat moje &hodnocení na ČSFD - bohužel kvůli změně ČSFD nejde"_s);
     EXPECT_EQ(w.menuAction(Command::About)->text(), u"&O programu"_s);
-    for (Command c : {Command::Save, Command::SendRatings, Command::Backups, Command::About})
+    for (Command c : {Command::Save, Command::SendRatings, Command::About})
         EXPECT_FALSE(w.menuAction(c)->isEnabled());
+    EXPECT_TRUE(w.menuAction(Command::Backups)->isEnabled());
 }
 
 TEST_F(MainWindowTest, GridShowsCaptionsAndTheColumnsTheSettingsChoose)
@@ -224,8 +226,13 @@ TEST_F(MainWindowTest, ListNamedOnTheCommandLineIsTheListToOpen)
 {
     AppEnvironment e = env();
     e.arguments = {u"/home/eva/Filmy/Moje.xls"_s};
+    prompter.addAnswer(Answer::No);
     TForm1 w(e);
     w.show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.startupFinished(); }, 2000));
-    EXPECT_EQ(w.listFile().listToOpen(), u"/home/eva/Filmy/Moje.xls"_s);
+    // The list is not there, and there is no backup of it.
+    ASSERT_EQ(prompter.questions().size(), 1);
+    EXPECT_EQ(prompter.questions()[0].caption, u"Otevření seznamu"_s);
+    EXPECT_EQ(prompter.questions()[0].text,
+              u"Seznam v daném umístění není (/home/eva/Filmy/Moje.xls). Přejete si otevřít jiný?"_s);
 }

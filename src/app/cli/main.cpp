@@ -1,3 +1,4 @@
+#include "app/cli/CliList.h"
 #include "app/cli/CliSettings.h"
 #include "core/Version.h"
 
@@ -15,6 +16,7 @@ struct Subcommand
 };
 
 const Subcommand Subcommands[] = {
+    {u"list", cli::runList},
     {u"settings", cli::runSettings},
 };
 

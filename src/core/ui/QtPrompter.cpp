@@ -65,7 +65,9 @@ int QtPrompter::askOnUiThread(const Question& question)
         return Zobrazit_zpravu(m_parent, question.caption, question.text, question.defaultButton,
                                question.captions, question.icon);
 
-    QMessageBox box(boxIcon(question.icon), question.caption, question.text, QMessageBox::NoButton, m_parent);
+    // A lone CR breaks the line, as in the program's own dialog.
+    const QString shown = QString(question.text).replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    QMessageBox box(boxIcon(question.icon), question.caption, shown, QMessageBox::NoButton, m_parent);
     // Our own buttons, all of one role, so every platform keeps the order the answer indexes assume.
     QList<QPushButton*> buttons;
     for (const QString& caption : standardCaptions(question.buttons))

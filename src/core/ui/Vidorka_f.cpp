@@ -12,21 +12,28 @@
 #include "core/ui/BusyWindow.h"
 #include "core/ui/FilmTableModel.h"
 #include "core/ui/Looks.h"
+#include "core/ui/Otevrit_seznam_f.h"
 #include "core/ui/QtFileChooser.h"
 #include "core/ui/QtPrompter.h"
+#include "core/ui/Zalohy_f.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCollator>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QTableView>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 // The windows library is static: its images need registering before use.
@@ -93,7 +100,16 @@ const std::array<CommandInfo, 17> MenuCommands = {{
 // Commands whose behaviour exists in this build; every other control stays disabled.
 bool isBuilt(Command c)
 {
-    return c == Command::More;
+    switch (c) {
+    case Command::NewList:
+    case Command::Open:
+    case Command::More:
+    case Command::Save:
+    case Command::Backups:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Controls that follow the shown films (Povolit / Zakazat).
@@ -133,7 +149,9 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
         !SettingsFile::read(data.filePath(text(DataFiles::SettingsFile)), m_settings, *m_env.secrets);
 
     m_films = new FilmList(*m_env.clock, this);
-    m_listFile = std::make_unique<ListFile>(*m_films);
+    m_listFile = std::make_unique<ListFile>(*m_films, m_settings, m_env.dataDir, *m_env.clock, *m_prompter,
+                                            *m_chooser);
+    m_listFile->setHost(this);
 
     initWindowResources();
     setWindowIcon([] {
@@ -149,9 +167,30 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     setCentralWidget(central);
     buildCommands();
     buildGrid();
+    connect(button(Command::NewList), &QPushButton::clicked, this, [this] { m_listFile->newList(); });
+    connect(button(Command::Open), &QPushButton::clicked, this, &TForm1::openCommand);
+    connect(menuAction(Command::Save), &QAction::triggered, this,
+            [this] { m_listFile->Ulozit(SaveMode::WithDialog); });
+    connect(menuAction(Command::Backups), &QAction::triggered, this,
+            [this] { m_backupsWindow->showWindow(); });
 
     m_opening = new BusyWindow(BusyKind::Opening, this);
     m_finishing = new BusyWindow(BusyKind::Finishing, this);
+
+    m_openList = new OpenListDialog(this);
+    m_openList->setWindowModality(Qt::ApplicationModal);
+    connect(m_openList, &OpenListDialog::openRequested, this, &TForm1::openAutomatic);
+    connect(m_openList, &OpenListDialog::chooseOtherRequested, this, [this] { m_listFile->Otevrit(false); });
+    connect(m_openList, &OpenListDialog::filesDropped, this, &TForm1::filesDropped);
+    connect(m_openList, &OpenListDialog::closed, this, [this] {
+        if (isEnabled())
+            m_grid->setFocus();
+    });
+
+    m_backupsWindow = new BackupsWindow(*m_listFile, *m_prompter, this);
+    m_backupsWindow->setWindowModality(Qt::ApplicationModal);
+    connect(m_backupsWindow, &BackupsWindow::closed, this, [this] { m_grid->setFocus(); });
+    setAcceptDrops(true);
 
     m_periodicSave = new QTimer(this);
     m_periodicSave->setObjectName(QStringLiteral("periodicSave"));
@@ -168,6 +207,8 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     m_films->Nazvy_sloupcu(m_settings);
     applyColumnVisibility();
     Zakazat();
+    setCommandEnabled(Command::NewList, false);
+    setCommandEnabled(Command::Backups, true);
 }
 
 TForm1::~TForm1() = default;
@@ -342,7 +383,7 @@ void TForm1::applyPeriodicSave()
 
 void TForm1::periodicSave()
 {
-    if (m_listFile->periodicSaveDue(false, m_busy))
+    if (m_listFile->periodicSaveDue(m_backupsWindow->isVisible(), m_busy))
         m_listFile->Ulozit(SaveMode::Silent);
 }
 
@@ -379,16 +420,148 @@ void TForm1::runStartChoice()
     const StartChoice choice = Spousteni(m_env.arguments, m_settings, m_firstStart);
     switch (choice.action) {
     case StartAction::OpenList:
-        m_listFile->setListToOpen(choice.path);
-        if (m_listFile->Otevrit(true))
-            Povolit(true);
+        openAutomatic(choice.path);
         break;
-    case StartAction::Wizard:         // the wizard is not built yet
-    case StartAction::OpenListDialog: // the open-list dialog is not built yet
+    case StartAction::OpenListDialog:
+        showOpenListDialogLater();
+        break;
+    case StartAction::Wizard: // the wizard is not built yet
     case StartAction::Nothing:
         break;
     }
     m_startupFinished = true;
+}
+
+void TForm1::openAutomatic(const QString& path)
+{
+    m_listFile->setListToOpen(path);
+    m_listFile->Otevrit(true);
+}
+
+void TForm1::openCommand()
+{
+    if (m_settings.seznamy.isEmpty())
+        m_listFile->Otevrit(false);
+    else
+        showOpenListDialog();
+}
+
+void TForm1::showOpenListDialog()
+{
+    m_openList->showFor(m_settings.seznamy);
+}
+
+void TForm1::filesDropped(const QStringList& paths)
+{
+    if (ListFile::isSingleListFile(paths))
+        openAutomatic(paths.constFirst());
+    // Other files are for adding films, which this build does not have yet.
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    event->acceptProposedAction();
+    filesDropped(paths);
+}
+
+void TForm1::setCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+void TForm1::rememberCurrentFilm()
+{
+    Zapamatovat_film();
+}
+
+void TForm1::reapplyFilters()
+{
+    // The filter row is not built yet; every film is shown, so only the current film returns.
+    Obnovit_film();
+}
+
+void TForm1::resetFilters()
+{
+    // Nothing to reset until the filter row exists.
+}
+
+void TForm1::sortFilms(int column, bool descending)
+{
+    m_sortColumn = column;
+    m_sortDescending = descending;
+    const std::vector<FilmRecord>& rows = m_films->films();
+    std::vector<int> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    QCollator collator{QLocale(QLocale::Czech)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const QString& x = rows[std::size_t(a)][column];
+        const QString& y = rows[std::size_t(b)][column];
+        if (x.isEmpty() || y.isEmpty())
+            return !x.isEmpty() && y.isEmpty(); // empty cells last either way
+        const int c = collator.compare(x, y);
+        return descending ? c > 0 : c < 0;
+    });
+    m_films->reorder(order);
+}
+
+void TForm1::restartPeriodicSave()
+{
+    if (m_periodicSave->isActive())
+        m_periodicSave->start();
+}
+
+void TForm1::openingStarted()
+{
+    setEnabled(false);
+    m_opening->showBusy();
+    setCommandEnabled(Command::NewList, true);
+    Povolit(true);
+    // The rows settle first, then the window comes back.
+    QTimer::singleShot(1900, this,
+                       [this] { QTimer::singleShot(100, this, [this] { m_listFile->finishOpen(); }); });
+}
+
+void TForm1::openingFinished()
+{
+    m_opening->hideBusy();
+    setEnabled(true);
+    m_grid->setFocus();
+}
+
+void TForm1::tableEmpty()
+{
+    setCommandEnabled(Command::NewList, false);
+    Zakazat();
+}
+
+void TForm1::showOpenListDialogLater()
+{
+    QTimer::singleShot(1, this, &TForm1::showOpenListDialog);
+}
+
+void TForm1::companionListsLoaded()
+{
+    const CompanionLists& lists = m_listFile->companions();
+    setCommandEnabled(Command::SearchWatched, !lists.list(Companion::WatchedFolders).isEmpty());
+    setCommandEnabled(Command::IgnoredMissing, !lists.list(Companion::IgnoredMissing).isEmpty());
+}
+
+void TForm1::focusGrid()
+{
+    m_grid->setFocus();
 }
 
 bool TForm1::writeSettingsFiles()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppEnvironment.h"
+#include "core/ListFile.h"
 #include "core/Settings.h"
 
 #include <QMainWindow>
@@ -15,11 +16,12 @@ class QTimer;
 
 namespace vidorka {
 
+class BackupsWindow;
 class BusyWindow;
 class ErrorLog;
 class FilmList;
 class FilmTableModel;
-class ListFile;
+class OpenListDialog;
 
 // Commands of the main window's button row and of its "Další..." menu.
 enum class Command
@@ -56,7 +58,7 @@ enum class Command
 
 // The main window: the command buttons, the film grid, and the program's start-up and closing.
 // UI thread.
-class TForm1 final : public QMainWindow
+class TForm1 final : public QMainWindow, private ListFileHost
 {
     Q_OBJECT
 
@@ -77,6 +79,9 @@ public:
     QAction* menuAction(Command c) const;
     QTableView* grid() const { return m_grid; }
 
+    OpenListDialog* openListDialog() const { return m_openList; }
+    BackupsWindow* backupsWindow() const { return m_backupsWindow; }
+
     // The busy windows "Otevírání" and "Dokončování", shown by long operations.
     BusyWindow* openingWindow() const { return m_opening; }
     BusyWindow* finishingWindow() const { return m_finishing; }
@@ -96,9 +101,16 @@ public:
     // Applies the periodic-save settings to its timer.
     void applyPeriodicSave();
 
+    // "Otevřít": the open-list dialog, or the system's open dialog when no list was opened yet.
+    void openCommand();
+    // A file list dropped or pasted: one list file opens, anything else goes to adding films.
+    void filesDropped(const QStringList& paths);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildCommands();
@@ -108,6 +120,24 @@ private:
     void runStartChoice();
     void periodicSave();
     bool writeSettingsFiles();
+    void showOpenListDialog();
+    void openAutomatic(const QString& path);
+
+    // ListFileHost
+    void setCaption(const QString& caption) override;
+    void rememberCurrentFilm() override;
+    void reapplyFilters() override;
+    void resetFilters() override;
+    void sortFilms(int column, bool descending) override;
+    int sortColumn() const override { return m_sortColumn; }
+    bool sortDescending() const override { return m_sortDescending; }
+    void restartPeriodicSave() override;
+    void openingStarted() override;
+    void openingFinished() override;
+    void tableEmpty() override;
+    void showOpenListDialogLater() override;
+    void companionListsLoaded() override;
+    void focusGrid() override;
 
     AppEnvironment m_env;
     Settings m_settings;
@@ -124,6 +154,10 @@ private:
     QTimer* m_periodicSave = nullptr;
     BusyWindow* m_opening = nullptr;
     BusyWindow* m_finishing = nullptr;
+    OpenListDialog* m_openList = nullptr;
+    BackupsWindow* m_backupsWindow = nullptr;
+    int m_sortColumn = 0;
+    bool m_sortDescending = false;
     QString m_rememberedUrl;
     bool m_loadingWindowVisible = false;
     std::array<QPushButton*, std::size_t(Command::Count)> m_buttons{};

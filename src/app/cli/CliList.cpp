@@ -1,0 +1,79 @@
+#include "app/cli/CliList.h"
+
+#include "app/cli/CliSettings.h"
+#include "core/ListIo.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+namespace vidorka::cli {
+
+namespace {
+
+int fail(int code, const QString& message)
+{
+    std::fputs(qUtf8Printable(QStringLiteral("vidorka-cli: ") + message + u'\n'), stderr);
+    return code;
+}
+
+int usage()
+{
+    return fail(ExitUsage,
+                QStringLiteral("usage: vidorka-cli list show FILE.xls | list convert IN.xls OUT.xls"));
+}
+
+std::optional<LoadedList> open(const QString& path, int* exitCode)
+{
+    QString error;
+    std::optional<LoadedList> list = readListFile(path, &error);
+    if (!list)
+        *exitCode = fail(ExitUsage, path + QStringLiteral(": ") + error.simplified());
+    return list;
+}
+
+int show(const QString& path)
+{
+    int exitCode = ExitOk;
+    const std::optional<LoadedList> list = open(path, &exitCode);
+    if (!list)
+        return exitCode;
+    nlohmann::ordered_json films = nlohmann::ordered_json::array();
+    for (const FilmRecord& film : list->films) {
+        nlohmann::ordered_json object = nlohmann::ordered_json::object();
+        for (int col = 0; col < ColumnCount; ++col)
+            object[FieldNames[std::size_t(col)].toString().toStdString()] = film[col].toStdString();
+        films.push_back(std::move(object));
+    }
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    out["columnsFound"] = list->columnsFound;
+    out["modified"] = list->modified;
+    out["films"] = std::move(films);
+    const std::string text = out.dump(2) + '\n';
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return ExitOk;
+}
+
+int convert(const QString& in, const QString& out)
+{
+    int exitCode = ExitOk;
+    const std::optional<LoadedList> list = open(in, &exitCode);
+    if (!list)
+        return exitCode;
+    QString error;
+    if (!writeListFile(out, list->films, &error))
+        return fail(ExitFailure, out + QStringLiteral(": ") + error.simplified());
+    return ExitOk;
+}
+
+} // namespace
+
+int runList(const QStringList& arguments)
+{
+    if (arguments.size() == 2 && arguments[0] == u"show")
+        return show(arguments[1]);
+    if (arguments.size() == 3 && arguments[0] == u"convert")
+        return convert(arguments[1], arguments[2]);
+    return usage();
+}
+
+} // namespace vidorka::cli

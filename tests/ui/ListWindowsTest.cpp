@@ -1,0 +1,142 @@
+#include "core/Backups.h"
+#include "core/FilmList.h"
+#include "core/ListIo.h"
+#include "core/SecretStore.h"
+#include "core/ui/Otevrit_seznam_f.h"
+#include "core/ui/Vidorka_f.h"
+#include "core/ui/Zalohy_f.h"
+#include "support/ScriptedFileChooser.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestClock.h"
+
+#include <QAction>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vidorka;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ListWindowsTest : ::testing::Test
+{
+    QTemporaryDir tmp;
+    test::TestClock clock{QDateTime(QDate(2026, 3, 7), QTime(9, 0, 0))};
+    MemorySecretStore secrets;
+    test::ScriptedPrompter prompter;
+    test::ScriptedFileChooser chooser;
+
+    AppEnvironment env(const QStringList& arguments = {})
+    {
+        AppEnvironment e;
+        e.dataDir = tmp.path() + u"/data/"_s;
+        e.clock = &clock;
+        e.secrets = &secrets;
+        e.prompter = &prompter;
+        e.chooser = &chooser;
+        e.arguments = arguments;
+        return e;
+    }
+
+    QString writeList(const QString& name, const QStringList& titles)
+    {
+        std::vector<FilmRecord> films;
+        for (const QString& title : titles) {
+            FilmRecord f;
+            f[Col::Title] = title;
+            f[Col::Watched] = u"0"_s;
+            f[Col::Url] = u"https://csfd.example/film/"_s + QString::number(films.size() + 1);
+            films.push_back(f);
+        }
+        const QString path = tmp.filePath(name);
+        EXPECT_TRUE(writeListFile(path, films));
+        return path;
+    }
+
+    static void waitUntilOpened(TForm1& w)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.startupFinished() && w.isEnabled(); }, 5000));
+    }
+};
+
+} // namespace
+
+TEST_F(ListWindowsTest, CommandLineListOpensAndNewListEmptiesTheTable)
+{
+    const QString path = writeList(u"Moje filmy.xls"_s, {u"Pelíšky"_s, u"Kolja"_s});
+    TForm1 w(env({path}));
+    w.show();
+    waitUntilOpened(w);
+    EXPECT_EQ(w.windowTitle(), u"Moje filmy - Vidorka"_s);
+    EXPECT_EQ(w.grid()->model()->rowCount(), 2);
+    // The remembered order is column 0 ascending by default.
+    EXPECT_EQ(w.films().cell(1, Col::Title), u"Kolja"_s);
+    EXPECT_TRUE(w.button(Command::NewList)->isEnabled());
+
+    w.button(Command::NewList)->click();
+    EXPECT_EQ(w.films().filmCount(), 0);
+    EXPECT_EQ(w.windowTitle(), u"Vidorka"_s);
+    EXPECT_FALSE(w.button(Command::NewList)->isEnabled());
+    EXPECT_TRUE(w.listFile().isNew());
+}
+
+TEST_F(ListWindowsTest, OpenShowsTheRecentListsAndEnterOpensTheSelectedOne)
+{
+    const QString first = writeList(u"Prvni.xls"_s, {u"Kolja"_s});
+    const QString second = writeList(u"Druhy.xls"_s, {u"Pelíšky"_s, u"Samotáři"_s});
+    TForm1 w(env());
+    w.settings().seznamy = first + u'|' + second + u'|';
+    w.show();
+    w.button(Command::Open)->click();
+    OpenListDialog* dialog = w.openListDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(dialog->windowTitle(), u"Otevřít seznam"_s);
+    QTableWidget* table = dialog->table();
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->item(0, 0)->text(), u"Prvni"_s);
+    EXPECT_EQ(table->item(1, 0)->toolTip(), second);
+
+    table->selectRow(1);
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    waitUntilOpened(w);
+    EXPECT_EQ(w.windowTitle(), u"Druhy - Vidorka"_s);
+    EXPECT_EQ(w.films().filmCount(), 2);
+    EXPECT_EQ(w.settings().seznamy, second + u'|' + first + u'|');
+}
+
+TEST_F(ListWindowsTest, BackupsWindowRestoresTheSelectedBackup)
+{
+    const QString path = writeList(u"Moje.xls"_s, {u"Stará verze"_s});
+    Backups maker(tmp.path() + u"/data/"_s, clock, prompter);
+    ASSERT_TRUE(maker.Vytvorit_zalohu(path));
+    clock.set(clock.now().addSecs(60));
+    writeList(u"Moje.xls"_s, {u"Nová verze"_s, u"Druhý film"_s});
+    ASSERT_TRUE(maker.Vytvorit_zalohu(path));
+    clock.set(clock.now().addSecs(60));
+
+    TForm1 w(env({path}));
+    w.show();
+    waitUntilOpened(w);
+    w.menuAction(Command::Backups)->trigger();
+    BackupsWindow* window = w.backupsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->listsView()->count(), 1);
+    EXPECT_EQ(window->listsView()->item(0)->text(), u"Moje"_s);
+    ASSERT_EQ(window->backupsView()->count(), 2);
+    EXPECT_EQ(window->backupsView()->item(0)->text(), u"2026-03-07-09-01-00"_s);
+
+    // The older backup, although restoring first backs up the current file.
+    window->backupsView()->setCurrentRow(1);
+    window->restoreButton()->click();
+    waitUntilOpened(w);
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(w.films().filmCount(), 1);
+    EXPECT_EQ(w.films().cell(1, Col::Title), u"Stará verze"_s);
+    EXPECT_TRUE(prompter.questions().isEmpty());
+}
