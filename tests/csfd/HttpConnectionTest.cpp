@@ -32,8 +32,8 @@ TEST(HttpConnection, KindsCarryTheirSettings)
     const Case cases[] = {
         {HttpConnection::Kind::Csfd,       5000, 10000, true,  true,  true,  "curl/7.53.1"},
         {HttpConnection::Kind::Creator,    5000, 10000, true,  true,  true,  "curl/7.53.1"},
-        {HttpConnection::Kind::Imdb,       5000, 10000, true,  false, false, ""},
-        {HttpConnection::Kind::WebService,  500, 30000, false, false, false, ""},
+        {HttpConnection::Kind::Imdb,       5000, 10000, true,  false, false, "Mozilla/5.0 (compatible; Vidorka)"},
+        {HttpConnection::Kind::WebService,  500, 30000, false, false, false, "Mozilla/5.0 (compatible; Vidorka)"},
     };
     // clang-format on
     FakeHttpServer server;
