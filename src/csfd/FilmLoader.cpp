@@ -4,6 +4,7 @@
 #include "core/Endpoints.h"
 #include "core/FilmList.h"
 #include "core/Prompter.h"
+#include "csfd/PageText.h"
 #include "csfd/Retry.h"
 
 #include <QDir>
@@ -111,9 +112,9 @@ bool FilmLoader::saveFile(const QString& path, const QByteArray& bytes, const QS
 
 void FilmLoader::loadPoster(FilmRecord& row, const QString& path, ConnectionHandle& csfd)
 {
-    QString name = path.mid(path.lastIndexOf(u'/') + 1);
-    if (const qsizetype query = name.lastIndexOf(u'?'); query >= 0)
-        name = name.left(query);
+    QString name = CopyFrom(path, LastPos(u"/", path) + 1).toString();
+    if (const int query = LastPos(u"?", name))
+        name = Copy(name, 1, query - 1).toString();
     name = plainFileName(name);
     if (name.isEmpty())
         return;
@@ -161,28 +162,27 @@ void FilmLoader::loadActorPhoto(const FilmPageFinds::Actor& actor, HttpConnectio
     if (!page.ok)
         return;
     const QString text = QString::fromUtf8(page.body);
-    QStringView header = QStringView(text).mid(4999);
-    const qsizetype h = header.indexOf(u"creator-profile-header");
-    if (h < 0)
+    QStringView header = CopyFrom(text, 5000);
+    const int h = Pos(u"creator-profile-header", header);
+    if (!h)
+        return; // not a creator page (an anti-bot page, for one)
+    header = CopyFrom(header, h + 30);
+    const int end = Pos(u"/h1", header);
+    if (!end)
         return;
-    header = header.mid(h + 30);
-    const qsizetype end = header.indexOf(u"/h1");
-    if (end < 0)
+    header = Copy(header, 1, end - 1 - 50);
+    if (Pos(u"empty-image", header))
         return;
-    header = header.left(qMax<qsizetype>(0, end - 50));
-    if (header.contains(u"empty-image"))
+    const int at = Pos(u"creator/photos", header);
+    if (!at)
         return;
-    static constexpr QStringView photosMarker = u"creator/photos";
-    const qsizetype at = header.indexOf(photosMarker);
-    if (at < 0)
+    QStringView path = CopyFrom(header, at + 15); // after "creator/photos/"
+    if (const int quote = Pos(u"\"", path))
+        path = Copy(path, 1, quote - 1);
+    const int dot = Pos(u".", path);
+    if (!dot)
         return;
-    QStringView path = header.mid(at + photosMarker.size() + 1);
-    if (const qsizetype quote = path.indexOf(u'"'); quote >= 0)
-        path = path.left(quote);
-    const qsizetype dot = path.indexOf(u'.');
-    if (dot < 0)
-        return;
-    const QString extension = path.mid(dot + 1).toString();
+    const QString extension = CopyFrom(path, dot + 1).toString();
     const QString fileName = plainFileName(actor.id + u'.' + extension);
     if (fileName != actor.id + u'.' + extension)
         return; // an extension with separators or control characters

@@ -9,23 +9,29 @@ namespace vidorka::csfd {
 
 namespace {
 
-// The page with a reading position (0-based index of the first character after the cursor).
-// Every search looks only at the text after the cursor.
+// The page with a reading position: at is the 1-based index of the first character after the
+// cursor. Every search looks only at the text after the cursor.
 struct Cursor
 {
     QStringView page;
-    qsizetype at = 0;
+    int at = 1;
 
-    qsizetype find(QStringView marker) const { return page.indexOf(marker, at); }
-    qsizetype findFrom(QStringView marker, qsizetype from) const { return page.indexOf(marker, from); }
+    // Index of marker in the text after the cursor; 0 when absent.
+    int find(QStringView marker) const { return findFrom(marker, at); }
+    int findFrom(QStringView marker, int from) const
+    {
+        const int p = PosStart(marker, page, from);
+        return p ? from + p - 1 : 0;
+    }
 };
 
-// A block that the page ends with a closing tag: the text from start up to (not including) the
-// "<" of the first end marker; the "<" itself is markup and never reaches a cell.
-QStringView blockUpTo(QStringView page, qsizetype start, QStringView endMarker)
+// The text from index start up to, not including, the first endMarker after it (the whole rest when
+// there is none). A block "up to and including the '<' of a closing tag" is taken so: that "<" is
+// markup and never reaches a cell.
+QStringView blockUpTo(QStringView text, int start, QStringView endMarker)
 {
-    const qsizetype end = page.indexOf(endMarker, start);
-    return end < 0 ? page.mid(start) : page.mid(start, end - start);
+    const int end = PosStart(endMarker, text, start);
+    return end ? Copy(text, start, end - 1) : CopyFrom(text, start);
 }
 
 std::optional<qlonglong> wholeNumber(QStringView s)
@@ -245,18 +251,16 @@ void applyOriginLine(QStringView block, FilmRecord& row)
 
 void parseFilmPage(QStringView page, FilmRecord& row, const FilmPageOptions& options, FilmPageFinds& finds)
 {
-    Cursor cur{page, qMin<qsizetype>(options.loggedIn ? 11999 : 2999, page.size())};
+    Cursor cur{page, options.loggedIn ? 12000 : 3000};
     const bool update = options.mode == LoadMode::Update;
 
     // Heading.
-    if (const qsizetype h = cur.find(u"<h1"); h >= 0) {
+    if (const int h = cur.find(u"<h1")) {
         cur.at = h + 4;
         if (row[Col::Title].isEmpty()) {
-            qsizetype textStart = cur.at;
-            if (page.at(h + 3) != u'>') { // attributes: the text starts after the tag
-                const qsizetype close = page.indexOf(u'>', h);
-                textStart = close < 0 ? page.size() : close + 1;
-            }
+            int textStart = cur.at;
+            if (Copy(page, h + 3, 1) != u">") // attributes: the text starts after the tag
+                textStart = cur.findFrom(u">", h) + 1;
             row[Col::Title] = blockUpTo(page, textStart, u"<").trimmed().toString();
         }
     }
@@ -265,23 +269,21 @@ void parseFilmPage(QStringView page, FilmRecord& row, const FilmPageOptions& opt
     if (options.neukladatOriginalniNazev) {
         row[Col::OriginalTitle].clear();
     } else if (row[Col::OriginalTitle].isEmpty()) {
-        if (const qsizetype n = cur.find(u"names\">"); n >= 0) {
-            const QStringView list = blockUpTo(page, n + 9, u"</ul");
-            const qsizetype flag = list.indexOf(u"/>");
-            if (flag >= 0) {
-                const QStringView name = blockUpTo(list, flag + 2, u"<");
-                row[Col::OriginalTitle] = Nahradit_znaky(name.trimmed().toString());
-            }
+        if (const int n = cur.find(u"names\">")) {
+            const QStringView list = blockUpTo(page, n + 10, u"</ul");
+            if (const int flag = Pos(u"/>", list))
+                row[Col::OriginalTitle] =
+                    Nahradit_znaky(blockUpTo(list, flag + 2, u"<").trimmed().toString());
         }
     }
 
     // Series flag. Pages since late 2021 write "(seriál)" instead of "(TV seriál)".
-    const QStringView head = page.mid(cur.at, 200);
+    const QStringView head = Copy(page, cur.at, 200);
     row[Col::Serial] =
         head.contains(u"TV seriál") || head.contains(u"(seriál)") ? QStringLiteral("1") : QStringLiteral("0");
 
     // Poster.
-    if (const qsizetype p = cur.find(u"film/posters"); p >= 0) {
+    if (const int p = cur.find(u"film/posters")) {
         cur.at = p + 12;
         finds.posterPath = blockUpTo(page, cur.at, u"\"").toString();
     } else {
@@ -289,7 +291,7 @@ void parseFilmPage(QStringView page, FilmRecord& row, const FilmPageOptions& opt
     }
 
     // Genres.
-    if (const qsizetype g = cur.find(u"genres\">"); g >= 0) {
+    if (const int g = cur.find(u"genres\">")) {
         cur.at = g + 8;
         QString genres = blockUpTo(page, cur.at, u"</div").toString();
         genres.replace(QStringLiteral(" <span class=\"bullet\"></span>"), QStringLiteral(","));
@@ -300,14 +302,13 @@ void parseFilmPage(QStringView page, FilmRecord& row, const FilmPageOptions& opt
     }
 
     // Origin line (the cursor stays).
-    if (const qsizetype o = cur.find(u"origin\">"); o >= 0)
+    if (const int o = cur.find(u"origin\">"))
         applyOriginLine(blockUpTo(page, o + 8, u"</div"), row);
 
     // ČSFD rating. The cursor stays: pages of 2021-2022 show the main rating box after the cast, and
     // moving past it would lose the director, the cast and the plot.
-    if (const qsizetype r = cur.find(u"film-rating-average\""); r >= 0) {
-        const qsizetype gt = cur.findFrom(u">", r + 20);
-        if (gt >= 0) {
+    if (const int r = cur.find(u"film-rating-average\"")) {
+        if (const int gt = cur.findFrom(u">", r + 20)) {
             const QStringView value = blockUpTo(page, gt + 1, u"%").trimmed();
             if (!value.isEmpty() && !value.startsWith(u'?')) {
                 row[Col::CsfdRating] = value.toString();
@@ -317,15 +318,13 @@ void parseFilmPage(QStringView page, FilmRecord& row, const FilmPageOptions& opt
     }
 
     // Director.
-    if (const qsizetype d = cur.find(u"Režie:"); d >= 0) {
+    if (const int d = cur.find(u"Režie:")) {
         cur.at = d + 40;
         if (update)
             row[Col::Director].clear();
-        const qsizetype q = cur.find(u"\">");
-        if (q >= 0)
+        if (const int q = cur.find(u"\">"))
             cur.at = q;
-        const QStringView block = blockUpTo(page, d, u"</div>");
-        const QList<CreatorLink> links = creatorLinks(block);
+        const QList<CreatorLink> links = creatorLinks(blockUpTo(page, d, u"</div>"));
         for (qsizetype i = 0; i < links.size(); ++i) {
             if (i > 0)
                 row[Col::Director] += QStringLiteral(", ");
@@ -334,31 +333,28 @@ void parseFilmPage(QStringView page, FilmRecord& row, const FilmPageOptions& opt
     }
 
     // Cast.
-    if (const qsizetype h = cur.find(u">Hrají:"); h >= 0) {
+    if (const int h = cur.find(u">Hrají:")) {
         row[Col::Actors].clear();
         cur.at = h + 12;
-        const QStringView block = blockUpTo(page, cur.at, u"</div>");
         QString actors;
-        for (const CreatorLink& link : creatorLinks(block)) {
+        for (const CreatorLink& link : creatorLinks(blockUpTo(page, cur.at, u"</div>"))) {
             if (!actors.isEmpty())
                 actors += QStringLiteral(", ");
             actors += link.name + QStringLiteral(" (") + link.key + u')';
-            const qsizetype dash = link.key.indexOf(u'-');
-            finds.actors.append({link.key, dash < 0 ? link.key : link.key.left(dash)});
+            const int dash = Pos(u"-", link.key);
+            finds.actors.append({link.key, dash ? Copy(link.key, 1, dash - 1).toString() : link.key});
         }
         row[Col::Actors] = actors;
     }
 
     // Plot.
-    if (const qsizetype p = cur.find(u"\"plot-full"); p >= 0) {
+    if (const int p = cur.find(u"\"plot-full")) {
         cur.at = p + 10;
-        const qsizetype para = cur.find(u"<p>");
-        if (para >= 0)
+        if (const int para = cur.find(u"<p>"))
             cur.at = para + 3;
         QStringView plot = blockUpTo(page, cur.at, u"</p>");
-        const qsizetype more = plot.indexOf(u"<em class=\"span-more");
-        if (more >= 0)
-            plot = plot.left(more);
+        if (const int more = Pos(u"<em class=\"span-more", plot))
+            plot = Copy(plot, 1, more - 1);
         row[Col::Content] = Odstranit_HTML(plot.toString()).trimmed();
     } else {
         row[Col::Content].clear();
@@ -367,7 +363,7 @@ void parseFilmPage(QStringView page, FilmRecord& row, const FilmPageOptions& opt
     // Own rating.
     if (options.ownRating) {
         for (int n = 100; n >= 20; n -= 20) {
-            if (cur.find(QStringLiteral("star-%1 active").arg(n)) >= 0) {
+            if (cur.find(QStringLiteral("star-%1 active").arg(n))) {
                 row[Col::UserRating] = QString::number(n / 20);
                 break;
             }
@@ -376,53 +372,49 @@ void parseFilmPage(QStringView page, FilmRecord& row, const FilmPageOptions& opt
 
     // IMDb address.
     QString& url = row[Col::Url];
-    const qsizetype semicolon = url.indexOf(u';');
-    if (semicolon < 0) {
-        if (!options.imdbBase.isEmpty()) {
-            if (const qsizetype i = cur.find(QString(options.imdbBase + QStringLiteral("/title"))); i >= 0) {
-                QString address = blockUpTo(page, i, u"\"").toString();
-                address.remove(QStringLiteral("combined"));
-                url += u';' + address;
-                finds.imdbAddress = address;
-            }
+    if (const int semicolon = Pos(u";", url)) {
+        finds.imdbAddress = CopyFrom(url, semicolon + 1).toString();
+    } else if (!options.imdbBase.isEmpty()) {
+        if (const int i = cur.find(QString(options.imdbBase + QStringLiteral("/title")))) {
+            QString address = blockUpTo(page, i, u"\"").toString();
+            address.remove(QStringLiteral("combined"));
+            url += u';' + address;
+            finds.imdbAddress = address;
         }
-    } else {
-        finds.imdbAddress = url.mid(semicolon + 1);
     }
 }
 
 QString parseImdbRating(QStringView page)
 {
-    if (const qsizetype a = page.indexOf(u"aggregateRating\":"); a >= 0) {
-        const qsizetype v = page.indexOf(u"ratingValue\":", a);
-        if (v < 0)
+    if (const int a = Pos(u"aggregateRating\":", page)) {
+        const int v = PosStart(u"ratingValue\":", page, a);
+        if (!v)
             return {};
-        const qsizetype start = v + 13;
-        const QStringView four = page.mid(start, 4);
-        const qsizetype dot = four.indexOf(u'.');
+        const int start = a + v - 1 + 13;
+        const QStringView four = Copy(page, start, 4);
         QString digits;
-        if (dot >= 0) {
-            for (QChar c : four.left(dot))
+        if (const int dot = Pos(u".", four)) {
+            for (QChar c : Copy(four, 1, dot - 1))
                 if (c.isDigit())
                     digits += c;
-            const qsizetype after = start + dot + 1;
-            if (digits.isEmpty() || after >= page.size() || !page.at(after).isDigit())
+            const QStringView after = Copy(page, start + dot, 1); // the character after the "."
+            if (digits.isEmpty() || after.isEmpty() || !after.front().isDigit())
                 return {};
-            return digits + page.at(after);
+            return digits + after.toString();
         }
-        const qsizetype brace = page.indexOf(u'}', start);
-        for (QChar c : brace < 0 ? page.mid(start) : page.mid(start, brace - start))
+        for (QChar c : blockUpTo(page, start, u"}"))
             if (c.isDigit())
                 digits += c;
         return digits.isEmpty() ? QString() : digits + u'0';
     }
     static constexpr QStringView itemprop = u"<span itemprop=\"ratingValue\">";
-    if (const qsizetype s = page.indexOf(itemprop); s >= 0) {
-        const QStringView four = page.mid(s + itemprop.size(), 4);
-        const qsizetype dot = four.indexOf(u'.');
-        if (dot <= 0 || s + itemprop.size() + dot + 1 >= page.size())
+    if (const int s = Pos(itemprop, page)) {
+        const int start = s + int(itemprop.size());
+        const int dot = Pos(u".", Copy(page, start, 4));
+        const QStringView after = Copy(page, start + dot, 1);
+        if (dot <= 1 || after.isEmpty())
             return {};
-        return four.left(dot).toString() + page.at(s + itemprop.size() + dot + 1);
+        return Copy(page, start, dot - 1).toString() + after.toString();
     }
     return {};
 }
