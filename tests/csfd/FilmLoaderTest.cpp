@@ -1,6 +1,7 @@
 #include "csfd/FilmLoader.h"
 
 #include "CraftedPages.h"
+#include "RealPages.h"
 #include "core/Endpoints.h"
 #include "core/ErrorLog.h"
 #include "core/FilmList.h"
@@ -153,17 +154,17 @@ TEST_F(FilmLoading, AddModeFillsTheRowAndSavesPosterPhotoAndImdbRating)
 
 TEST_F(FilmLoading, RealCreatorPages)
 {
-    const auto real = [](const char* name) {
-        QFile f(QStringLiteral(VIDORKA_CSFD_TEST_DATA "/") + QString::fromUtf8(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
+    const QByteArray withPhoto = vidorka::test::realPageBytes("creator-4929-mads-mikkelsen-2026-03.html");
+    const QByteArray withoutPhoto =
+        vidorka::test::realPageBytes("creator-500749-sven-mikkelsen-2026-03.html");
+    if (withPhoto.isEmpty() || withoutPhoto.isEmpty())
+        GTEST_SKIP() << "real creator pages absent";
     servePage();
-    server.page(QStringLiteral("/tvurce/1-miroslav-donutil/"),
-                real("creator-4929-mads-mikkelsen-2026-03.html"));
+    server.page(QStringLiteral("/tvurce/1-miroslav-donutil/"), withPhoto);
     server.page(QStringLiteral(
                     "/cache/resized/w100h132crop/files/images/creator/photos/166/233/166233275_783acc.jpg"),
                 "MADS");
-    server.page(QStringLiteral("/tvurce/2-jiri-kodet/"), real("creator-500749-sven-mikkelsen-2026-03.html"));
+    server.page(QStringLiteral("/tvurce/2-jiri-kodet/"), withoutPhoto);
     FilmRecord row = newRow();
     ASSERT_TRUE(load(row, FilmLoadRequest{}).loaded);
     EXPECT_EQ(fileText(QStringLiteral("obrázky/herci/1.jpg")), "MADS");

@@ -1,10 +1,10 @@
 #include "csfd/FilmPage.h"
 
 #include "CraftedPages.h"
+#include "RealPages.h"
 #include "core/FilmList.h"
 #include "support/QtPrinters.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace vidorka;
@@ -16,12 +16,6 @@ namespace {
 
 const QString Csfd = QStringLiteral("https://csfd.example");
 const QString Imdb = QStringLiteral("https://imdb.example");
-
-QString readData(const char* name)
-{
-    QFile f(QStringLiteral(VIDORKA_CSFD_TEST_DATA "/") + QString::fromUtf8(name));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 FilmRecord filmAt(const QString& url)
 {
@@ -243,9 +237,13 @@ TEST(FilmPage, RealPagesCellForCell)
          u"/162/593/162593283_0ef1d5.jpg", 48},
     };
     // clang-format on
+    QStringList absent;
     for (const RealFilm& film : films) {
-        const QString page = readData(film.file);
-        ASSERT_FALSE(page.isEmpty()) << film.file;
+        const QString page = vidorka::test::realPage(film.file);
+        if (page.isEmpty()) {
+            absent.append(QString::fromUtf8(film.file));
+            continue;
+        }
         const char16_t* url = film.cells[Col::Url];
         FilmRecord row = filmAt(QString::fromUtf16(url));
         FilmPageFinds finds;
@@ -264,6 +262,8 @@ TEST(FilmPage, RealPagesCellForCell)
             row[Col::Actors].startsWith(u"Ernst-Hugo Järegård (32989-ernst-hugo-jaregard), "))
             << film.file;
     }
+    if (!absent.isEmpty())
+        GTEST_SKIP() << "real pages absent: " << absent.join(u' ').toStdString();
 }
 
 TEST(ImdbRating, ReadsTheRatingForms)
@@ -275,7 +275,6 @@ TEST(ImdbRating, ReadsTheRatingForms)
     };
     // clang-format off
     const Case cases[] = {
-        {readData("imdb-tt0111161.html"),                                                   u"93"},
         {u"{\"aggregateRating\":{\"@type\":\"AggregateRating\",\"ratingValue\":7.8},"_qs,       u"78"},
         {u"{\"aggregateRating\":{\"ratingCount\":5,\"ratingValue\":8},\"x\":1}"_qs,            u"80"},
         {u"{\"aggregateRating\":{\"ratingValue\":10}}"_qs,                                    u"100"},
@@ -286,6 +285,14 @@ TEST(ImdbRating, ReadsTheRatingForms)
     // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(parseImdbRating(c.page), QString::fromUtf16(c.rating)) << c.page.left(80).toStdString();
+}
+
+TEST(ImdbRating, RealPageWithAReviewRatingAfterTheFilms)
+{
+    const QString page = vidorka::test::realPage("imdb-tt0111161.html");
+    if (page.isEmpty())
+        GTEST_SKIP() << "real page absent: imdb-tt0111161.html";
+    EXPECT_EQ(parseImdbRating(page), u"93");
 }
 
 TEST(TitleFromFile, DvdBlurayAndFiles)

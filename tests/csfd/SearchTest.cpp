@@ -1,27 +1,23 @@
 #include "csfd/Search.h"
 
+#include "CraftedPages.h"
+#include "RealPages.h"
 #include "csfd/HttpConnection.h"
 #include "csfd/Retry.h"
 #include "support/FakeHttpServer.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompter.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace vidorka;
 using namespace vidorka::csfd;
 using vidorka::test::FakeHttpServer;
+using vidorka::test::realPage;
 
 namespace {
 
 const QString Base = QStringLiteral("https://csfd.example");
-
-QString readData(const char* name)
-{
-    QFile f(QStringLiteral(VIDORKA_CSFD_TEST_DATA "/") + QString::fromUtf8(name));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 struct Result
 {
@@ -146,7 +142,11 @@ TEST(SearchPage, OtherPagesLeaveTheRowUnchanged)
     row[2] = QStringLiteral("kept");
     const AddRow before = row;
     EXPECT_FALSE(parseSearchPage(u"<html>Ujišťujeme se, že nejste robot!</html>", row, Base));
-    EXPECT_FALSE(parseSearchPage(readData("film-535121-na-spatne-strane-2026-03.html"), row, Base));
+    EXPECT_FALSE(parseSearchPage(vidorka::test::craftedFilmPage({}), row, Base));
+    // The real film page too, where it is at hand.
+    if (const QString film = realPage("film-535121-na-spatne-strane-2026-03.html"); !film.isEmpty()) {
+        EXPECT_FALSE(parseSearchPage(film, row, Base));
+    }
     EXPECT_EQ(row, before);
 }
 
@@ -202,9 +202,13 @@ TEST(SearchPage, RealPages)
             {u"Pokus o lietanie", u"1987", u"295680-pokus-o-lietanie/"}}, true},
     };
     // clang-format on
+    QStringList absent;
     for (const Case& c : cases) {
-        const QString page = readData(c.file);
-        ASSERT_FALSE(page.isEmpty()) << c.file;
+        const QString page = realPage(c.file);
+        if (page.isEmpty()) {
+            absent.append(QString::fromUtf8(c.file));
+            continue;
+        }
         AddRow row = rowWithQuery(QStringLiteral("Matrix 2019"));
         ASSERT_TRUE(parseSearchPage(page, row, Base)) << c.file;
         for (int k = 0; k < 4; ++k) {
@@ -217,9 +221,12 @@ TEST(SearchPage, RealPages)
         EXPECT_EQ(!row[AddCol::Rest].isEmpty(), c.more);
     }
 
+    if (!absent.isEmpty())
+        GTEST_SKIP() << "real pages absent: " << absent.join(u' ').toStdString();
+
     // The fifth and later results of the 2026 page, among them one shown with another name.
     AddRow row = rowWithQuery(QStringLiteral("Matrix"));
-    ASSERT_TRUE(parseSearchPage(readData("search-matrix-2026-03.html"), row, Base));
+    ASSERT_TRUE(parseSearchPage(realPage("search-matrix-2026-03.html"), row, Base));
     EXPECT_EQ(row[AddCol::Chosen], u"0");
     bool sawOtherName = false;
     while (Dalsi_vysledky(row, Base)) {
@@ -234,7 +241,9 @@ TEST(SearchPage, RealPages)
 
 TEST(SearchPage, OtherNameOfARealResult)
 {
-    const QString page = readData("search-matrix-2026-03.html");
+    const QString page = realPage("search-matrix-2026-03.html");
+    if (page.isEmpty())
+        GTEST_SKIP() << "real page absent: search-matrix-2026-03.html";
     const qsizetype at = page.indexOf(QStringLiteral("/film/135819-situace-ohrozeni/prehled/"));
     ASSERT_GT(at, 0);
     AddRow row = rowWithQuery(QStringLiteral("Matrix"));
