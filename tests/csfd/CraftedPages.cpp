@@ -68,6 +68,29 @@ QString craftedFilmPage(const CraftedFilm& f)
     return p + QStringLiteral("</body></html>");
 }
 
+QString craftedSearchPage(const QList<CraftedResult>& results)
+{
+    QString page = QStringLiteral("<html><head><title>Výsledky vyhledávání: x</title></head><body>");
+    page += QString(9000, u' ');
+    page += QStringLiteral("<h2>Výsledky vyhledávání: x</h2><div id=\"snippet--containerFilms\">");
+    for (const CraftedResult& r : results) {
+        page +=
+            QStringLiteral("<article class=\"article\"><div class=\"article-content\"><header>"
+                           "<h3 class=\"film-title-nooverflow\"><i class=\"icon\"></i><a href=\"/film/%1/\" "
+                           "class=\"film-title-name\">%2</a> <span class=\"film-title-info\">")
+                .arg(r.id, r.title);
+        if (!r.info.isEmpty())
+            page += QStringLiteral("<span class=\"info\">(%1)</span>").arg(r.info);
+        page += QStringLiteral("</span></h3></header>");
+        if (!r.otherName.isEmpty())
+            page += QStringLiteral("<p class=\"search-name\">(%1)</p>").arg(r.otherName);
+        page += QStringLiteral("<p class=\"film-origins-genres\"><span class=\"info-country\">Česko</span>, "
+                               "Drama / Komedie</span></p>%1</div></article>\n")
+                    .arg(QString(300, u' '));
+    }
+    return page + QStringLiteral("</div></body></html>");
+}
+
 QString craftedCreatorPage(const QString& name, const QString& photoPath)
 {
     QString p =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,16 @@ struct CraftedFilm
 };
 
 QString craftedFilmPage(const CraftedFilm& film);
+
+// One result of a search result page.
+struct CraftedResult
+{
+    QString id; // the film path after "/film/" without the trailing "/", e.g. "1-pelisky"
+    QString title, otherName, info;
+};
+
+// A search result page in the site's layout: heading, page furniture, then one article per result.
+QString craftedSearchPage(const QList<CraftedResult>& results);
 
 // A creator page with a photo at photoPath (after "creator/photos/"), or the placeholder when empty.
 QString craftedCreatorPage(const QString& name, const QString& photoPath);

@@ -19,33 +19,12 @@ namespace {
 
 const QString Base = QStringLiteral("https://csfd.example");
 
-struct Result
-{
-    QString id, title, otherName, info;
-};
+using Result = vidorka::test::CraftedResult;
+using vidorka::test::craftedSearchPage;
 
-// A result page in the site's layout: heading, page furniture, then one article per result.
 QString resultsPage(const QList<Result>& results)
 {
-    QString page = QStringLiteral("<html><head><title>Výsledky vyhledávání: x</title></head><body>");
-    page += QString(9000, u' ');
-    page += QStringLiteral("<h2>Výsledky vyhledávání: x</h2><div id=\"snippet--containerFilms\">");
-    for (const Result& r : results) {
-        page +=
-            QStringLiteral("<article class=\"article\"><div class=\"article-content\"><header>"
-                           "<h3 class=\"film-title-nooverflow\"><i class=\"icon\"></i><a href=\"/film/%1/\" "
-                           "class=\"film-title-name\">%2</a> <span class=\"film-title-info\">")
-                .arg(r.id, r.title);
-        if (!r.info.isEmpty())
-            page += QStringLiteral("<span class=\"info\">(%1)</span>").arg(r.info);
-        page += QStringLiteral("</span></h3></header>");
-        if (!r.otherName.isEmpty())
-            page += QStringLiteral("<p class=\"search-name\">(%1)</p>").arg(r.otherName);
-        page += QStringLiteral("<p class=\"film-origins-genres\"><span class=\"info-country\">Česko</span>, "
-                               "Drama / Komedie</span></p>%1</div></article>\n")
-                    .arg(QString(300, u' '));
-    }
-    return page + QStringLiteral("</div></body></html>");
+    return craftedSearchPage(results);
 }
 
 QList<Result> numbered(int n)

@@ -1,3 +1,4 @@
+#include "app/cli/CliCsfd.h"
 #include "app/cli/CliList.h"
 #include "app/cli/CliSettings.h"
 #include "core/Version.h"
@@ -16,6 +17,7 @@ struct Subcommand
 };
 
 const Subcommand Subcommands[] = {
+    {u"csfd", cli::runCsfd},
     {u"list", cli::runList},
     {u"settings", cli::runSettings},
 };
