@@ -1,4 +1,5 @@
 #include "app/cli/CliAdding.h"
+#include "app/cli/CliCsfd.h"
 #include "app/cli/CliList.h"
 #include "app/cli/CliSettings.h"
 #include "core/Version.h"
@@ -18,6 +19,7 @@ struct Subcommand
 
 // clang-format off
 const Subcommand Subcommands[] = {
+    {u"csfd", cli::runCsfd},
     {u"entries", cli::runEntries},
     {u"list", cli::runList},
     {u"scan", cli::runScan},
