@@ -268,6 +268,9 @@ int main()
         std::shuffle(copy.begin(), copy.end(), std::mt19937(1));
         sortByCount(copy);
     });
+    // The figures shown by the window: the summary with its actor line completed.
+    stats = computeStatistics(shown, TriState::Grey, TriState::Grey);
+    completeActorLine(stats.summary, int(actors.size()));
     std::printf("  %zu directors, %zu actors; top actor: %s (%d)\n", stats.directors.size(), actors.size(),
                 qUtf8Printable(actors.front().first), actors.front().second);
     for (const QString& line : stats.summary)

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins qtkeychain-qt6-dev nlohmann-json3-dev
+  libcurl4-gnutls-dev zlib1g-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest
   dbus dbus-x11 gnome-keyring xvfb xauth
   fonts-dejavu-core fonts-crosextra-carlito

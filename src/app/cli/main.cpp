@@ -1,4 +1,6 @@
+#include "app/cli/CliAdding.h"
 #include "app/cli/CliBrowsing.h"
+#include "app/cli/CliCsfd.h"
 #include "app/cli/CliList.h"
 #include "app/cli/CliSettings.h"
 #include "core/Version.h"
@@ -18,11 +20,16 @@ struct Subcommand
 
 // clang-format off
 const Subcommand Subcommands[] = {
+    {u"csfd", cli::runCsfd},
+    {u"entries", cli::runEntries},
     {u"filter", cli::runFilter},
     {u"list", cli::runList},
+    {u"scan", cli::runScan},
+    {u"scan-watched", cli::runScanWatched},
     {u"settings", cli::runSettings},
     {u"sort", cli::runSort},
     {u"stats", cli::runStats},
+    {u"title", cli::runTitle},
 };
 // clang-format on
 

@@ -269,7 +269,6 @@ private:
             return fail(QStringLiteral("unsupported Excel file version (0x%1)")
                             .arg(uint(version), 4, 16, QChar(u'0')));
 
-        std::vector<quint32> worksheetOffsets;
         std::vector<Piece> sstPieces;
         while (m_records.next(rec)) {
             switch (rec.id) {
@@ -282,7 +281,7 @@ private:
             case RecBoundSheet:
                 if (rec.size < 6)
                     return damaged();
-                // Only worksheets count; charts and macro sheets are passed over.
+                // Its offset and type: only worksheets count, charts and macro sheets are passed over.
                 m_sheetKinds.push_back({u32(rec.data), rec.data[5]});
                 break;
             case RecSst:
@@ -360,27 +359,27 @@ private:
         }
     }
 
-    // A string of the record at offset: BIFF8 16-bit length, option byte and characters (which
-    // may go on in CONTINUE records); BIFF5 16-bit length and bytes in the workbook's code page.
+    // A string of the record at offset, going on in CONTINUE records when long: BIFF8 16-bit
+    // length, option byte and characters; BIFF5 16-bit length and bytes in the workbook's code
+    // page.
     bool readRecordString(const Record& rec, quint32 offset, QString& text)
     {
-        if (rec.size < offset + 2)
+        const quint32 header = m_biff8 ? 3 : 2;
+        if (rec.size < offset + header)
             return damaged();
         const quint16 count = u16(rec.data + offset);
-        if (!m_biff8) {
-            if (rec.size < offset + 2 + count)
-                return damaged();
-            text = decodeBytes(rec.data + offset + 2, count);
-            return true;
-        }
-        if (rec.size < offset + 3)
-            return damaged();
-        std::vector<Piece> pieces{{rec.data + offset + 3, rec.size - offset - 3}};
+        std::vector<Piece> pieces{{rec.data + offset + header, rec.size - offset - header}};
         Record more;
         while (m_records.nextIs(RecContinue) && m_records.next(more))
             pieces.push_back({more.data, more.size});
         ContinuedReader in(pieces);
-        return in.readChars(text, count, rec.data[offset + 2] & 0x01) || damaged();
+        if (m_biff8)
+            return in.readChars(text, count, rec.data[offset + 2] & 0x01) || damaged();
+        QByteArray bytes(count, Qt::Uninitialized);
+        if (!in.read(reinterpret_cast<uchar*>(bytes.data()), count))
+            return damaged();
+        text = decodeBytes(reinterpret_cast<const uchar*>(bytes.constData()), count);
+        return true;
     }
 
     void setCell(quint32 row, quint32 col, QString text)
@@ -596,7 +595,7 @@ private:
     Sheet m_sheet;
     QString m_error;
     bool m_biff8 = true;
-    quint16 m_codePage = 1252;
+    quint16 m_codePage = 1252; // what Excel assumes without a CODEPAGE record
     qsizetype m_globalsEnd = 0;
     std::vector<SheetKind> m_sheetKinds;
     std::vector<QString> m_sst;

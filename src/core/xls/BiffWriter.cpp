@@ -14,11 +14,15 @@ constexpr std::size_t MaxColumns = 256;
 constexpr qsizetype MaxTextLength = 65535; // the 16-bit character count of a BIFF8 string
 constexpr quint16 CellXf = 15;
 
-// Appends records to the stream; a record's length is filled in when it ends.
+// Appends records to the stream; a record's length is filled in when it ends. Whole records go
+// to the sink once a megabyte has gathered.
 class StreamWriter
 {
 public:
-    explicit StreamWriter(QByteArray& out) : m_out(out) {}
+    explicit StreamWriter(const ByteSink& sink) : m_sink(sink)
+    {
+        m_out.reserve(FlushSize + 2 * MaxRecordData);
+    }
 
     void begin(quint16 id)
     {
@@ -29,6 +33,8 @@ public:
     void end()
     {
         qToLittleEndian<quint16>(quint16(m_out.size() - m_recordStart - 4), m_out.data() + m_recordStart + 2);
+        if (m_out.size() >= FlushSize)
+            flush();
     }
     void record(quint16 id, std::initializer_list<quint16> words)
     {
@@ -36,6 +42,15 @@ public:
         for (quint16 w : words)
             put16(w);
         end();
+    }
+    // False when the sink failed at any point.
+    bool flush()
+    {
+        if (m_ok && !m_out.isEmpty())
+            m_ok = m_sink(m_out);
+        m_flushed += m_out.size();
+        m_out.resize(0);
+        return m_ok;
     }
 
     void put8(quint8 v) { m_out.append(char(v)); }
@@ -73,14 +88,18 @@ public:
         putChars(name, false);
     }
 
-    qsizetype position() const { return m_out.size(); }
-    qsizetype recordStart() const { return m_recordStart; }
+    // Positions count from the start of the stream.
+    qsizetype position() const { return m_flushed + m_out.size(); }
+    qsizetype recordStart() const { return m_flushed + m_recordStart; }
     qsizetype space() const { return MaxRecordData - (m_out.size() - m_recordStart - 4); }
-    void patch32(qsizetype at, quint32 v) { qToLittleEndian(v, m_out.data() + at); }
 
 private:
-    QByteArray& m_out;
+    static constexpr qsizetype FlushSize = 1 << 20;
+    const ByteSink& m_sink;
+    QByteArray m_out;
     qsizetype m_recordStart = 0;
+    qsizetype m_flushed = 0;
+    bool m_ok = true;
 };
 
 bool isWide(QStringView text)
@@ -187,19 +206,18 @@ void writeSst(StreamWriter& w, const SharedStrings& sst)
 
 } // namespace
 
-std::optional<QByteArray> buildWorkbookStream(const std::vector<Row>& rows, int columnCount, QString* error)
+bool writeWorkbookStream(const std::vector<Row>& rows, int columnCount, const ByteSink& sink, QString* error)
 {
     auto fail = [error](const QString& reason) {
         if (error)
             *error = reason;
-        return std::nullopt;
+        return false;
     };
     if (rows.size() > MaxRows)
         return fail(QStringLiteral("the list has more rows than a worksheet holds (65,536)"));
 
     SharedStrings sst;
     std::size_t width = std::size_t(std::max(columnCount, 0));
-    qsizetype textBytes = 0;
     sst.index.reserve(qsizetype(rows.size()) * 8);
     for (const Row& row : rows) {
         for (std::size_t col = 0; col < row.size(); ++col) {
@@ -212,36 +230,41 @@ std::optional<QByteArray> buildWorkbookStream(const std::vector<Row>& rows, int 
                 return fail(QStringLiteral("a cell holds more than 65,535 characters"));
             width = std::max(width, col + 1);
             ++sst.cells;
-            auto it = sst.index.constFind(QStringView(text));
-            if (it == sst.index.cend()) {
-                sst.index.insert(QStringView(text), quint32(sst.texts.size()));
+            // Numbered from 1 so that the 0 of a new entry tells it is new.
+            quint32& number = sst.index[QStringView(text)];
+            if (number == 0) {
                 sst.texts.push_back(text);
-                textBytes += text.size() * 2 + 3;
+                number = quint32(sst.texts.size());
             }
         }
     }
     width = std::min(width, MaxColumns);
 
-    QByteArray out;
-    out.reserve(2048 + textBytes + textBytes / MaxRecordData * 5 + qsizetype(sst.cells) * 14);
-    StreamWriter w(out);
+    // The sheet's offset goes into BOUNDSHEET before the shared strings, so measure those first.
+    const ByteSink discard = [](QByteArrayView) {
+        return true;
+    };
+    StreamWriter measure(discard);
+    writeSst(measure, sst);
+    const qsizetype sstSize = measure.position();
 
+    StreamWriter w(sink);
     // Workbook globals.
     w.record(0x0809, {0x0600, 0x0005, 0x0DBB, 0x07CC, 0x0000, 0x0000, 0x0006, 0x0000}); // BOF
     w.record(0x0042, {1200});                                                           // CODEPAGE: UTF-16
     w.record(0x003D, {0, 0, 0x4000, 0x2000, 0x0038, 0, 0, 1, 0x0258});                  // WINDOW1
     writeFormatting(w);
-    w.begin(0x0085); // BOUNDSHEET; the sheet's offset is filled in below
-    const qsizetype sheetOffsetAt = w.position();
-    w.put32(0);
+    const QStringView sheetName = u"List1";
+    const qsizetype boundSheetSize = 4 + 8 + sheetName.size();
+    w.begin(0x0085); // BOUNDSHEET
+    w.put32(quint32(w.position() - 4 + boundSheetSize + sstSize + 4));
     w.put16(0); // visible worksheet
-    w.putShortName(u"List1");
+    w.putShortName(sheetName);
     w.end();
     writeSst(w, sst);
     w.record(0x000A, {}); // EOF
 
     // The worksheet.
-    w.patch32(sheetOffsetAt, quint32(w.position()));
     w.record(0x0809, {0x0600, 0x0010, 0x0DBB, 0x07CC, 0x0000, 0x0000, 0x0006, 0x0000}); // BOF
     w.begin(0x0200);                                                                    // DIMENSIONS
     w.put32(0);
@@ -259,12 +282,24 @@ std::optional<QByteArray> buildWorkbookStream(const std::vector<Row>& rows, int 
             w.put16(quint16(r));
             w.put16(quint16(col));
             w.put16(CellXf);
-            w.put32(sst.index.value(QStringView(row[col])));
+            w.put32(sst.index.value(QStringView(row[col])) - 1);
             w.end();
         }
     }
     w.record(0x023E, {0x06B6, 0, 0, 0x0040, 0, 0, 0, 0, 0}); // WINDOW2
     w.record(0x000A, {});                                    // EOF
+    return w.flush();                                        // the sink reports its own failure
+}
+
+std::optional<QByteArray> buildWorkbookStream(const std::vector<Row>& rows, int columnCount, QString* error)
+{
+    QByteArray out;
+    const ByteSink append = [&out](QByteArrayView bytes) {
+        out.append(bytes);
+        return true;
+    };
+    if (!writeWorkbookStream(rows, columnCount, append, error))
+        return std::nullopt;
     return out;
 }
 

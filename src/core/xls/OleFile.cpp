@@ -6,7 +6,8 @@
 #include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output-impl.h>
+#include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 #include <memory>
 #include <mutex>
@@ -31,14 +32,72 @@ struct GObjectUnref
 };
 template <typename T> using GPtr = std::unique_ptr<T, GObjectUnref>;
 
+// A libgsf output that writes straight to a QIODevice, so the compound file is never held whole
+// in memory.
+struct DeviceOutput
+{
+    GsfOutput base;
+    QIODevice* device;
+    bool failed;
+};
+struct DeviceOutputClass
+{
+    GsfOutputClass base;
+};
+
+G_DEFINE_TYPE(DeviceOutput, device_output, GSF_OUTPUT_TYPE)
+
+// After a failed write the rest is dropped but reported as written: libgsf's writer can loop on
+// a failing output while it finishes the file, and the failure is reported once it is done.
+gboolean deviceOutputWrite(GsfOutput* output, size_t size, const guint8* data)
+{
+    DeviceOutput* self = reinterpret_cast<DeviceOutput*>(output);
+    if (!self->failed)
+        self->failed = self->device->write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size);
+    return TRUE;
+}
+
+gboolean deviceOutputSeek(GsfOutput* output, gsf_off_t offset, GSeekType whence)
+{
+    gsf_off_t position = offset;
+    if (whence == G_SEEK_CUR)
+        position += output->cur_offset;
+    else if (whence == G_SEEK_END)
+        position += output->cur_size;
+    DeviceOutput* self = reinterpret_cast<DeviceOutput*>(output);
+    if (!self->failed)
+        self->failed = !self->device->seek(position);
+    return TRUE;
+}
+
+// The device belongs to the caller, who commits or discards it.
+gboolean deviceOutputClose(GsfOutput*)
+{
+    return TRUE;
+}
+
+void device_output_init(DeviceOutput* output)
+{
+    output->device = nullptr;
+    output->failed = false;
+}
+
+void device_output_class_init(DeviceOutputClass* klass)
+{
+    GsfOutputClass* output = GSF_OUTPUT_CLASS(klass);
+    output->Write = deviceOutputWrite;
+    output->Seek = deviceOutputSeek;
+    output->Close = deviceOutputClose;
+}
+
 } // namespace
 
-std::optional<QByteArray> workbookStream(const QByteArray& file, QString* error)
+bool withWorkbookStream(QByteArrayView file, const std::function<void(QByteArrayView)>& use, QString* error)
 {
     auto fail = [error](const QString& reason) {
         if (error)
             *error = reason;
-        return std::nullopt;
+        return false;
     };
     initGsf();
     GPtr<GsfInput> input(
@@ -75,39 +134,39 @@ std::optional<QByteArray> workbookStream(const QByteArray& file, QString* error)
     // A stream cannot be larger than the file that holds it.
     if (size < 0 || size > file.size())
         return fail(QStringLiteral("the workbook is damaged"));
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    if (size > 0 && !gsf_input_read(stream.get(), size_t(size), reinterpret_cast<guint8*>(bytes.data())))
+    // Without a buffer of ours libgsf hands out its own, sparing a copy of a large stream.
+    const guint8* bytes = size > 0 ? gsf_input_read(stream.get(), size_t(size), nullptr) : nullptr;
+    if (size > 0 && !bytes)
         return fail(QStringLiteral("the workbook is damaged or incomplete"));
-    return bytes;
+    use(QByteArrayView(bytes, qsizetype(size)));
+    return true;
 }
 
-bool writeCompoundFile(QIODevice& device, QByteArrayView stream, QString* error)
+bool writeCompoundFile(QIODevice& device, const std::function<bool(const ByteSink&)>& content, QString* error)
 {
-    auto fail = [error](const QString& reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
     initGsf();
-    GPtr<GsfOutput> memory(gsf_output_memory_new());
-    GPtr<GsfOutfile> ole(gsf_outfile_msole_new(memory.get()));
-    if (!ole)
-        return fail(QStringLiteral("cannot create the compound file"));
-    GPtr<GsfOutput> child(gsf_outfile_new_child(ole.get(), "Workbook", FALSE));
-    bool ok = child && gsf_output_write(child.get(), size_t(stream.size()),
-                                        reinterpret_cast<const guint8*>(stream.data()));
-    if (child)
-        ok = gsf_output_close(child.get()) && ok;
-    // Closing the compound file also closes the memory output under it.
-    ok = gsf_output_close(GSF_OUTPUT(ole.get())) && ok;
-    if (!ok)
-        return fail(QStringLiteral("cannot build the compound file"));
-
-    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory.get()));
-    const qint64 size = qint64(gsf_output_size(memory.get()));
-    if (!bytes || device.write(reinterpret_cast<const char*>(bytes), size) != size)
-        return fail(device.errorString());
-    return true;
+    GPtr<DeviceOutput> sink(static_cast<DeviceOutput*>(g_object_new(device_output_get_type(), nullptr)));
+    sink->device = &device;
+    GPtr<GsfOutfile> ole(gsf_outfile_msole_new(GSF_OUTPUT(sink.get())));
+    GPtr<GsfOutput> child(ole ? gsf_outfile_new_child(ole.get(), "Workbook", FALSE) : nullptr);
+    if (!child) {
+        if (error)
+            *error = QStringLiteral("cannot create the compound file");
+        return false;
+    }
+    const ByteSink toStream = [&child, &sink](QByteArrayView bytes) {
+        return gsf_output_write(child.get(), size_t(bytes.size()),
+                                reinterpret_cast<const guint8*>(bytes.data())) &&
+               !sink->failed;
+    };
+    bool ok = content(toStream);
+    ok = gsf_output_close(child.get()) && ok;
+    // Closing the compound file also closes the output under it.
+    ok = gsf_output_close(GSF_OUTPUT(ole.get())) && ok && !sink->failed;
+    if (!ok && error && error->isEmpty())
+        *error = device.errorString().isEmpty() ? QStringLiteral("cannot write the workbook")
+                                                : device.errorString();
+    return ok;
 }
 
 } // namespace vidorka::xls

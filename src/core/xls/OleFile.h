@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/xls/BiffWriter.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -9,10 +11,14 @@ class QIODevice;
 
 namespace vidorka::xls {
 
-// The workbook stream ("Workbook", or "Book" for BIFF5) of an OLE2 compound file's bytes.
-std::optional<QByteArray> workbookStream(const QByteArray& file, QString* error = nullptr);
+// Calls use with the workbook stream ("Workbook", or "Book" for BIFF5) of an OLE2 compound file's
+// bytes; the stream's bytes live only during the call. False (and a reason) when there is none.
+bool withWorkbookStream(QByteArrayView file, const std::function<void(QByteArrayView)>& use,
+                        QString* error = nullptr);
 
-// An OLE2 compound file holding stream as its "Workbook", written to device.
-bool writeCompoundFile(QIODevice& device, QByteArrayView stream, QString* error = nullptr);
+// Writes an OLE2 compound file to device whose "Workbook" stream is what content sends to the
+// sink it is given.
+bool writeCompoundFile(QIODevice& device, const std::function<bool(const ByteSink&)>& content,
+                       QString* error = nullptr);
 
 } // namespace vidorka::xls

@@ -17,24 +17,28 @@ std::optional<Sheet> readFirstSheet(const QString& path, QString* error)
             *error = file.errorString();
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return std::nullopt;
+    // Mapped rather than read: a list can be tens of megabytes.
+    QByteArray copy;
+    QByteArrayView bytes;
+    if (const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+        bytes = QByteArrayView(mapped, file.size());
+    } else {
+        copy = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            if (error)
+                *error = file.errorString();
+            return std::nullopt;
+        }
+        bytes = copy;
     }
-    file.close();
-    const std::optional<QByteArray> stream = workbookStream(bytes, error);
-    if (!stream)
-        return std::nullopt;
-    return parseFirstSheet(*stream, error);
+    std::optional<Sheet> sheet;
+    const bool found = withWorkbookStream(
+        bytes, [&](QByteArrayView stream) { sheet = parseFirstSheet(stream, error); }, error);
+    return found ? std::move(sheet) : std::nullopt;
 }
 
 bool writeSheet(const QString& path, const std::vector<Row>& rows, int columnCount, QString* error)
 {
-    const std::optional<QByteArray> stream = buildWorkbookStream(rows, columnCount, error);
-    if (!stream)
-        return false;
     // QSaveFile writes beside the target and renames over it only on commit, so a failure at any
     // point leaves the previous file as it was.
     QSaveFile file(path);
@@ -43,7 +47,13 @@ bool writeSheet(const QString& path, const std::vector<Row>& rows, int columnCou
             *error = file.errorString();
         return false;
     }
-    if (!writeCompoundFile(file, *stream, error)) {
+    QString reason;
+    const auto content = [&](const ByteSink& sink) {
+        return writeWorkbookStream(rows, columnCount, sink, &reason);
+    };
+    if (!writeCompoundFile(file, content, &reason)) {
+        if (error)
+            *error = reason;
         file.cancelWriting();
         return false;
     }

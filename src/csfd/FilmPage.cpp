@@ -1,0 +1,445 @@
+#include "csfd/FilmPage.h"
+
+#include "core/FilmList.h"
+#include "csfd/PageText.h"
+
+#include <optional>
+
+namespace vidorka::csfd {
+
+namespace {
+
+// The page with a reading position: at is the 1-based index of the first character after the
+// cursor. Every search looks only at the text after the cursor.
+struct Cursor
+{
+    QStringView page;
+    int at = 1;
+
+    // Index of marker in the text after the cursor; 0 when absent.
+    int find(QStringView marker) const { return findFrom(marker, at); }
+    int findFrom(QStringView marker, int from) const
+    {
+        const int p = PosStart(marker, page, from);
+        return p ? from + p - 1 : 0;
+    }
+};
+
+// The text from index start up to, not including, the first endMarker after it (the whole rest when
+// there is none). A block "up to and including the '<' of a closing tag" is taken so: that "<" is
+// markup and never reaches a cell.
+QStringView blockUpTo(QStringView text, int start, QStringView endMarker)
+{
+    const int end = PosStart(endMarker, text, start);
+    return end ? Copy(text, start, end - 1) : CopyFrom(text, start);
+}
+
+std::optional<qlonglong> wholeNumber(QStringView s)
+{
+    s = s.trimmed();
+    if (s.isEmpty())
+        return std::nullopt;
+    for (QChar c : s)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    bool ok = false;
+    const qlonglong v = s.toLongLong(&ok);
+    return ok ? std::optional<qlonglong>(v) : std::nullopt;
+}
+
+QString number(qlonglong v)
+{
+    return QString::number(v);
+}
+
+// The cells one origin item writes; applied only when the whole item could be read.
+struct OriginCells
+{
+    std::optional<QString> country, year, length, minLength, maxLength;
+};
+
+bool readMinutazItem(const QString& item, OriginCells& out)
+{
+    const qsizetype m = item.indexOf(u"Minutáž:");
+    const qsizetype start = m + 9;
+    const qsizetype end = item.indexOf(u" min", start);
+    const QString range = (end < 0 ? QStringView(item).mid(start) : QStringView(item).mid(start, end - start))
+                              .toString()
+                              .trimmed();
+    qsizetype sep = range.indexOf(u'-');
+    if (sep < 0)
+        sep = range.indexOf(u'–');
+    if (sep < 0) {
+        out.minLength = range;
+        out.maxLength = range;
+    } else {
+        out.minLength = range.left(sep).trimmed();
+        out.maxLength = range.mid(sep + 1).trimmed();
+    }
+    out.length = out.minLength;
+    return true;
+}
+
+bool readSumItem(const QString& item, OriginCells& out)
+{
+    const QString before = item.left(item.indexOf(u" min"));
+    qlonglong sum = 0;
+    for (const QString& part : before.split(u'+')) {
+        const auto v = wholeNumber(part);
+        if (!v)
+            return false;
+        sum += *v;
+    }
+    out.length = out.minLength = out.maxLength = number(sum);
+    return true;
+}
+
+// A longer version given after ":" or "Alternativní": "95 (120)" when it is longer.
+bool addLongerVersion(const QString& v, OriginCells& out)
+{
+    const auto shortest = wholeNumber(*out.length);
+    const auto longest = wholeNumber(v);
+    if (!shortest || !longest)
+        return false;
+    if (*shortest < *longest) {
+        out.maxLength = v.trimmed();
+        out.length = *out.length + QStringLiteral(" (") + *out.maxLength + u')';
+    } else {
+        out.maxLength = out.minLength; // the other version is not longer: one length only
+    }
+    return true;
+}
+
+bool readLengthItem(const QString& item, OriginCells& out)
+{
+    const QString t = item.left(item.lastIndexOf(u" min"));
+    const qsizetype x = t.indexOf(u'x');
+    if (x >= 0) {
+        QString e = t.mid(x + 1);
+        const qsizetype dash = e.indexOf(u'-');
+        if (dash >= 0)
+            e = e.mid(dash + 1);
+        else if (e.indexOf(u' ') >= 0)
+            e = e.left(e.indexOf(u' '));
+        const auto count = wholeNumber(QStringView(t).left(x));
+        const auto episode = wholeNumber(e);
+        if (!count || !episode)
+            return false;
+        out.length = out.minLength = out.maxLength = number(*count * *episode);
+        return true;
+    }
+
+    // Column 16 takes the text before the first " min"; t keeps its whole text for the tests below.
+    QString first = t;
+    if (first.contains(u" min"))
+        first = first.left(first.indexOf(u" min"));
+    out.minLength = first.trimmed();
+    out.length = out.minLength;
+
+    const qsizetype c = t.lastIndexOf(u':');
+    if (c >= 0) {
+        QString v = t.mid(c + 2);
+        if (v.indexOf(u' ') >= 0)
+            v = v.left(v.indexOf(u' '));
+        return addLongerVersion(v, out);
+    }
+    const qsizetype a = t.indexOf(u"Alternativní");
+    if (a >= 0)
+        return addLongerVersion(t.mid(a + 13), out);
+
+    const qsizetype h = t.indexOf(u" h ");
+    if (h >= 0) {
+        const auto hours = wholeNumber(QStringView(t).left(h));
+        const auto minutes = wholeNumber(QStringView(t).mid(h + 3));
+        if (!hours || !minutes)
+            return false;
+        out.minLength = number(*hours * 60 + *minutes);
+        out.length = out.minLength;
+    }
+    const qsizetype b = t.indexOf(u" (");
+    if (b >= 0) {
+        const auto shortest = wholeNumber(QStringView(t).left(b));
+        if (!shortest)
+            return false;
+        out.minLength = number(*shortest);
+        out.length = out.minLength;
+    }
+    out.maxLength = out.length;
+    return true;
+}
+
+bool readOriginItem(const QString& item, OriginCells& out)
+{
+    if (!item.contains(u" min")) {
+        // A year may stand in parentheses, also as a range of a series: "(1994–1997)".
+        QString y = item;
+        if (y.startsWith(u'(') && y.endsWith(u')'))
+            y = y.mid(1, y.size() - 2);
+        if (QStringView(y).compare(u"1900") > 0 && QStringView(y).compare(u"3000") < 0) {
+            out.year = (y.size() > 4 && wholeNumber(QStringView(y).left(4))) ? y.left(4) : y;
+        } else {
+            QString countries = item;
+            countries.replace(QStringLiteral(" /"), QStringLiteral(","));
+            out.country = countries;
+        }
+        return true;
+    }
+    if (item.contains(u"Minutáž:"))
+        return readMinutazItem(item, out);
+    if (item.contains(u'+'))
+        return readSumItem(item, out);
+    return readLengthItem(item, out);
+}
+
+// Director and actor names: the text of each creator link in the block, whatever the link form.
+struct CreatorLink
+{
+    QString key;
+    QString name;
+};
+
+QList<CreatorLink> creatorLinks(QStringView block)
+{
+    static constexpr QStringView marker = u"tvurce/";
+    QList<CreatorLink> links;
+    for (qsizetype at = block.indexOf(marker); at >= 0; at = block.indexOf(marker, at)) {
+        at += marker.size();
+        const qsizetype quote = block.indexOf(u"\">", at);
+        if (quote < 0)
+            break;
+        const QStringView href = block.mid(at, quote - at);
+        qsizetype keyEnd = href.indexOf(u'/');
+        const QStringView key = keyEnd < 0 ? href : href.left(keyEnd);
+        const qsizetype nameStart = quote + 2;
+        const qsizetype nameEnd = block.indexOf(u"</", nameStart);
+        const QStringView name =
+            nameEnd < 0 ? block.mid(nameStart) : block.mid(nameStart, nameEnd - nameStart);
+        links.append({key.toString(), name.trimmed().toString()});
+        at = nameEnd < 0 ? block.size() : nameEnd;
+    }
+    return links;
+}
+
+} // namespace
+
+void applyOriginLine(QStringView block, FilmRecord& row)
+{
+    static constexpr QStringView bullet = u"<span class=\"bullet\"></span>";
+    QList<QStringView> items = block.split(bullet);
+    // Pages before the bullets separated the items by commas.
+    if (items.size() == 1)
+        items = block.split(u',');
+    for (QStringView raw : items) {
+        const QString item = Odstranit_HTML(raw.toString()).simplified();
+        if (item.isEmpty())
+            continue;
+        OriginCells cells;
+        if (!readOriginItem(item, cells))
+            continue; // not whole numbers: keep what the columns hold
+        if (cells.country)
+            row[Col::Country] = *cells.country;
+        if (cells.year)
+            row[Col::Year] = *cells.year;
+        if (cells.length)
+            row[Col::Length] = *cells.length;
+        if (cells.minLength)
+            row[Col::MinLength] = *cells.minLength;
+        if (cells.maxLength)
+            row[Col::MaxLength] = *cells.maxLength;
+    }
+}
+
+void parseFilmPage(QStringView page, FilmRecord& row, const FilmPageOptions& options, FilmPageFinds& finds)
+{
+    Cursor cur{page, options.loggedIn ? 12000 : 3000};
+    const bool update = options.mode == LoadMode::Update;
+
+    // Heading.
+    if (const int h = cur.find(u"<h1")) {
+        cur.at = h + 4;
+        if (row[Col::Title].isEmpty()) {
+            int textStart = cur.at;
+            if (Copy(page, h + 3, 1) != u">") // attributes: the text starts after the tag
+                textStart = cur.findFrom(u">", h) + 1;
+            row[Col::Title] = blockUpTo(page, textStart, u"<").trimmed().toString();
+        }
+    }
+
+    // Original title: the first name of the name list, after its flag image.
+    if (options.neukladatOriginalniNazev) {
+        row[Col::OriginalTitle].clear();
+    } else if (row[Col::OriginalTitle].isEmpty()) {
+        if (const int n = cur.find(u"names\">")) {
+            const QStringView list = blockUpTo(page, n + 10, u"</ul");
+            if (const int flag = Pos(u"/>", list))
+                row[Col::OriginalTitle] =
+                    Nahradit_znaky(blockUpTo(list, flag + 2, u"<").trimmed().toString());
+        }
+    }
+
+    // Series flag. Pages since late 2021 write "(seriál)" instead of "(TV seriál)".
+    const QStringView head = Copy(page, cur.at, 200);
+    row[Col::Serial] =
+        head.contains(u"TV seriál") || head.contains(u"(seriál)") ? QStringLiteral("1") : QStringLiteral("0");
+
+    // Poster.
+    if (const int p = cur.find(u"film/posters")) {
+        cur.at = p + 12;
+        finds.posterPath = blockUpTo(page, cur.at, u"\"").toString();
+    } else {
+        row[Col::Poster].clear();
+    }
+
+    // Genres.
+    if (const int g = cur.find(u"genres\">")) {
+        cur.at = g + 8;
+        QString genres = blockUpTo(page, cur.at, u"</div").toString();
+        genres.replace(QStringLiteral(" <span class=\"bullet\"></span>"), QStringLiteral(","));
+        genres = Odstranit_HTML(genres).simplified();
+        // Pages of 2021-2022 separate the genres by " / " instead of the bullets.
+        genres.replace(QStringLiteral(" / "), QStringLiteral(", "));
+        row[Col::Genres] = genres;
+    }
+
+    // Origin line (the cursor stays).
+    if (const int o = cur.find(u"origin\">"))
+        applyOriginLine(blockUpTo(page, o + 8, u"</div"), row);
+
+    // ČSFD rating. The cursor stays: pages of 2021-2022 show the main rating box after the cast, and
+    // moving past it would lose the director, the cast and the plot.
+    if (const int r = cur.find(u"film-rating-average\"")) {
+        if (const int gt = cur.findFrom(u">", r + 20)) {
+            const QStringView value = blockUpTo(page, gt + 1, u"%").trimmed();
+            if (!value.isEmpty() && !value.startsWith(u'?')) {
+                row[Col::CsfdRating] = value.toString();
+                finds.csfdRatingStored = true;
+            }
+        }
+    }
+
+    // Director.
+    if (const int d = cur.find(u"Režie:")) {
+        cur.at = d + 40;
+        if (update)
+            row[Col::Director].clear();
+        if (const int q = cur.find(u"\">"))
+            cur.at = q;
+        const QList<CreatorLink> links = creatorLinks(blockUpTo(page, d, u"</div>"));
+        for (qsizetype i = 0; i < links.size(); ++i) {
+            if (i > 0)
+                row[Col::Director] += QStringLiteral(", ");
+            row[Col::Director] += links[i].name;
+        }
+    }
+
+    // Cast.
+    if (const int h = cur.find(u">Hrají:")) {
+        row[Col::Actors].clear();
+        cur.at = h + 12;
+        QString actors;
+        for (const CreatorLink& link : creatorLinks(blockUpTo(page, cur.at, u"</div>"))) {
+            if (!actors.isEmpty())
+                actors += QStringLiteral(", ");
+            actors += link.name + QStringLiteral(" (") + link.key + u')';
+            const int dash = Pos(u"-", link.key);
+            finds.actors.append({link.key, dash ? Copy(link.key, 1, dash - 1).toString() : link.key});
+        }
+        row[Col::Actors] = actors;
+    }
+
+    // Plot.
+    if (const int p = cur.find(u"\"plot-full")) {
+        cur.at = p + 10;
+        if (const int para = cur.find(u"<p>"))
+            cur.at = para + 3;
+        QStringView plot = blockUpTo(page, cur.at, u"</p>");
+        if (const int more = Pos(u"<em class=\"span-more", plot))
+            plot = Copy(plot, 1, more - 1);
+        row[Col::Content] = Odstranit_HTML(plot.toString()).trimmed();
+    } else {
+        row[Col::Content].clear();
+    }
+
+    // Own rating.
+    if (options.ownRating) {
+        for (int n = 100; n >= 20; n -= 20) {
+            if (cur.find(QStringLiteral("star-%1 active").arg(n))) {
+                row[Col::UserRating] = QString::number(n / 20);
+                break;
+            }
+        }
+    }
+
+    // IMDb address.
+    QString& url = row[Col::Url];
+    if (const int semicolon = Pos(u";", url)) {
+        finds.imdbAddress = CopyFrom(url, semicolon + 1).toString();
+    } else if (!options.imdbBase.isEmpty()) {
+        if (const int i = cur.find(QString(options.imdbBase + QStringLiteral("/title")))) {
+            QString address = blockUpTo(page, i, u"\"").toString();
+            address.remove(QStringLiteral("combined"));
+            url += u';' + address;
+            finds.imdbAddress = address;
+        }
+    }
+}
+
+QString parseImdbRating(QStringView page)
+{
+    if (const int a = Pos(u"aggregateRating\":", page)) {
+        const int v = PosStart(u"ratingValue\":", page, a);
+        if (!v)
+            return {};
+        const int start = a + v - 1 + 13;
+        const QStringView four = Copy(page, start, 4);
+        QString digits;
+        if (const int dot = Pos(u".", four)) {
+            for (QChar c : Copy(four, 1, dot - 1))
+                if (c.isDigit())
+                    digits += c;
+            const QStringView after = Copy(page, start + dot, 1); // the character after the "."
+            if (digits.isEmpty() || after.isEmpty() || !after.front().isDigit())
+                return {};
+            return digits + after.toString();
+        }
+        for (QChar c : blockUpTo(page, start, u"}"))
+            if (c.isDigit())
+                digits += c;
+        return digits.isEmpty() ? QString() : digits + u'0';
+    }
+    static constexpr QStringView itemprop = u"<span itemprop=\"ratingValue\">";
+    if (const int s = Pos(itemprop, page)) {
+        const int start = s + int(itemprop.size());
+        const int dot = Pos(u".", Copy(page, start, 4));
+        const QStringView after = Copy(page, start + dot, 1);
+        if (dot <= 1 || after.isEmpty())
+            return {};
+        return Copy(page, start, dot - 1).toString() + after.toString();
+    }
+    return {};
+}
+
+QString titleFromFileEntry(const QString& entry)
+{
+    const qsizetype size = entry.lastIndexOf(QStringLiteral(" ("));
+    const QString f = size < 0 ? entry : entry.left(size);
+    const auto folderName = [](const QString& path, int up) {
+        QString p = path;
+        for (int i = 0; i < up; ++i)
+            p = p.left(qMax<qsizetype>(0, p.lastIndexOf(u'/')));
+        return p.mid(p.lastIndexOf(u'/') + 1);
+    };
+    if (f.right(12).toUpper() == u"VIDEO_TS.IFO") {
+        const qsizetype sep = f.size() - 13; // the separator before the file name
+        if (sep >= 8 && f.mid(sep - 8, 8).toUpper() == u"VIDEO_TS")
+            return folderName(f, 2);
+        return folderName(f, 1);
+    }
+    const QString last = f.mid(f.lastIndexOf(u'/') + 1);
+    if (last.toUpper().startsWith(u"BDMV"))
+        return folderName(f, 1);
+    const qsizetype dot = last.lastIndexOf(u'.');
+    return dot < 0 ? QString() : last.left(dot);
+}
+
+} // namespace vidorka::csfd

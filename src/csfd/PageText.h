@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace vidorka::csfd {
+
+// Text functions shared by the page parsers. Positions are 1-based character indexes; 0 means
+// "not found". Every parser finds its markers by plain substring search from a moving position.
+
+// Position of co in s (1-based), 0 when absent.
+int Pos(QStringView co, QStringView s);
+// Position of co in the tail of s that begins at index od, counted from the start of that tail
+// (1 = at od); 0 when absent or when od lies beyond the end of s.
+int PosStart(QStringView co, QStringView s, int od);
+// Index of the last occurrence of co in s; 0 when none.
+int LastPos(QStringView co, QStringView s);
+// Number of non-overlapping occurrences of co in s.
+int CountPos(QStringView co, QStringView s);
+
+// The copy rule: n characters from index i. An index below 1 counts as 1, a count running past
+// the end stops there, a count of 0 or less gives the empty text.
+QStringView Copy(QStringView s, int i, int n);
+// Everything from index i to the end (same index rule).
+QStringView CopyFrom(QStringView s, int i);
+
+// Entity clean-up: "&amp;#" -> "&#", then "&amp;" -> "&", then "&#039;" -> "'".
+QString Nahradit_znaky(QString s);
+// Deletes every tag ("<" through the next ">"); a "<" without a ">" after it stops the removal.
+QString Odstranit_HTML(QString s);
+// Removes trailing white space between and after tags and every trailing "<br />".
+QString Odstranit_posledni_mezery(QString s);
+// Sort key of a title: leading dots removed, then every "„" and "“".
+QString Odstranit_uvozovky(QString s);
+// Film name from the title tag of a ČSFD page, without year and type suffix.
+QString Nazev_ze_stranky(QStringView page);
+
+// Diacritics folding of the search query (letters outside the folding table are kept).
+QString TitleFold(QString s);
+
+} // namespace vidorka::csfd

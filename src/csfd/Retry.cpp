@@ -1,0 +1,126 @@
+#include "csfd/Retry.h"
+
+#include "core/ErrorLog.h"
+#include "core/Prompter.h"
+
+namespace vidorka::csfd {
+
+namespace {
+
+constexpr int ResetReadTimeout = 10; // seconds
+
+struct TargetTexts
+{
+    QString logContext; // empty: no log entry
+    QString question;
+    ButtonSet buttons;
+};
+
+TargetTexts textsOf(DownloadTarget target)
+{
+    const QString csfdQuestion =
+        QStringLiteral("Nepodařilo se stáhnout data z ČSFD. Přejete si to zkusit znovu?");
+    const QString adresa = QStringLiteral("\r\nadresa: ");
+    switch (target) {
+    case DownloadTarget::SearchPage:
+        return {QStringLiteral("vyhledávání") + adresa, csfdQuestion, ButtonSet::AbortRetryIgnore};
+    case DownloadTarget::FilmPage:
+        return {QStringLiteral("stahování informací z ČSFD") + adresa, csfdQuestion,
+                ButtonSet::AbortRetryIgnore};
+    case DownloadTarget::Poster:
+        return {QStringLiteral("stahování obrázku z ČSFD") + adresa + QStringLiteral("http:"), csfdQuestion,
+                ButtonSet::YesNo};
+    case DownloadTarget::ImdbPage:
+        return {QStringLiteral("stahování informací z IMDb") + adresa,
+                QStringLiteral("Nepodařilo se stáhnout data z IMDb. Přejete si to zkusit znovu?"),
+                ButtonSet::AbortRetryIgnore};
+    case DownloadTarget::LoginPage:
+        return {QString(), csfdQuestion, ButtonSet::AbortRetryIgnore};
+    }
+    return {};
+}
+
+void showProgress(RetryEnvironment& env, ProgressState state)
+{
+    if (env.progress)
+        env.progress(state);
+}
+
+} // namespace
+
+std::optional<QByteArray> downloadWithRetry(ConnectionHandle& connection, const QString& url,
+                                            DownloadTarget target, RetryEnvironment& env,
+                                            const QString& logAddress)
+{
+    int attempts = 0;
+    for (;;) {
+        showProgress(env, ProgressState::Normal);
+        HttpConnection::Response response = connection->get(url);
+        if (response.ok)
+            return std::move(response.body);
+
+        if (attempts <= AutomaticRetries - 1) {
+            ++attempts;
+            Reset_pripojeni(connection, ResetReadTimeout);
+            continue;
+        }
+
+        const TargetTexts texts = textsOf(target);
+        if (env.errorLog && !texts.logContext.isEmpty())
+            env.errorLog->append(texts.logContext + logAddress, response.error);
+        showProgress(env, ProgressState::Error);
+        attempts = 0;
+
+        Question q;
+        q.caption = QStringLiteral("Stahování dat");
+        q.text = texts.question;
+        q.icon = MessageIcon::Error;
+        q.buttons = texts.buttons;
+        if (texts.buttons == ButtonSet::YesNo) {
+            q.defaultButton = Answer::Yes;
+            q.cancelButton = Answer::No;
+        } else {
+            q.defaultButton = Answer::Retry;
+            q.cancelButton = Answer::Ignore;
+        }
+        const int answer = env.prompter.ask(q);
+        const bool retry =
+            texts.buttons == ButtonSet::YesNo ? answer == Answer::Yes : answer == Answer::Retry;
+        if (retry) {
+            Reset_pripojeni(connection, ResetReadTimeout);
+            continue;
+        }
+        if (texts.buttons == ButtonSet::AbortRetryIgnore && answer == Answer::Abort) {
+            if (env.abortRun)
+                env.abortRun->store(true);
+        } else {
+            showProgress(env, ProgressState::Normal);
+        }
+        return std::nullopt;
+    }
+}
+
+void Zkouset_stazeni_znovu(ConnectionHandle& HTTP, bool& zopakovat, int& zopakovano, bool& chyba,
+                           const QString& predmet_chyby, const QString& text_chyby, int limit,
+                           int pocet_opakovani, Prompter& prompter)
+{
+    if (zopakovano < pocet_opakovani) {
+        ++zopakovano;
+        zopakovat = true;
+        const int current = HTTP ? HTTP->readTimeoutMs() / 1000 : 0;
+        Reset_pripojeni(HTTP, current * 2);
+        return;
+    }
+    zopakovano = 0;
+    if (askRetry(prompter, predmet_chyby,
+                 QStringLiteral("Nepodařil") + text_chyby +
+                     QStringLiteral(". Přejete si to zkusit znovu?"))) {
+        zopakovat = true;
+        zopakovano = 0;
+        Reset_pripojeni(HTTP, limit);
+    } else {
+        chyba = true;
+    }
+}
+
+} // namespace vidorka::csfd

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "csfd/HttpConnection.h"
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <optional>
+
+namespace vidorka {
+
+class ErrorLog;
+class Prompter;
+
+namespace csfd {
+
+// States of the loading window's progress bar that the retry asks for.
+enum class ProgressState
+{
+    Normal,
+    Error,
+};
+
+// What a download retry needs from its run: where to ask, where to log, how to show the bar's state
+// and the run's abort flag (owned by the caller, read by the run after the current film).
+struct RetryEnvironment
+{
+    Prompter& prompter;
+    ErrorLog* errorLog = nullptr;
+    std::function<void(ProgressState)> progress;
+    std::atomic_bool* abortRun = nullptr;
+};
+
+// The downloads that go through the retry, each with its log context and question.
+enum class DownloadTarget
+{
+    SearchPage,
+    FilmPage,
+    Poster,
+    ImdbPage,
+    LoginPage,
+};
+
+inline constexpr int AutomaticRetries = 5; // silent repetitions before the user is asked
+
+// Fetches url, repeating a failed request silently with a reset connection, then logging and asking.
+// logAddress follows the context text in the log entry (the address, or the path for a poster).
+// Returns the body (possibly empty), or nothing when the download was given up (Ignore, No, Abort;
+// Abort also sets the run's abort flag).
+std::optional<QByteArray> downloadWithRetry(ConnectionHandle& connection, const QString& url,
+                                            DownloadTarget target, RetryEnvironment& env,
+                                            const QString& logAddress);
+
+// The retry decision of the web service after a failed request (see the callers' table of texts).
+void Zkouset_stazeni_znovu(ConnectionHandle& HTTP, bool& zopakovat, int& zopakovano, bool& chyba,
+                           const QString& predmet_chyby, const QString& text_chyby, int limit,
+                           int pocet_opakovani, Prompter& prompter);
+
+} // namespace csfd
+} // namespace vidorka

@@ -1,0 +1,154 @@
+#include "csfd/Search.h"
+
+#include "csfd/PageText.h"
+#include "csfd/Retry.h"
+
+#include <QUrl>
+
+namespace vidorka::csfd {
+
+namespace {
+
+constexpr QStringView ResultMarker = u"i><a href=\"/film/";
+
+// Parses one result whose text p starts right after the result marker (with the film path).
+void parseResult(QStringView p, AddRow& row, int k, const QString& csfdBase)
+{
+    // Title: after the first "\">", up to the first "</".
+    const int q = Pos(u"\">", p);
+    const QStringView afterQuote = q ? CopyFrom(p, q + 2) : QStringView();
+    const int titleEnd = Pos(u"</", afterQuote);
+    row[slotTitleCol(k)] =
+        Nahradit_znaky((titleEnd ? Copy(afterQuote, 1, titleEnd - 1) : afterQuote).toString());
+
+    // Original name inside the result's own part of the page.
+    const int d = Pos(u"</div>", p);
+    const QStringView w = Copy(p, 64, d - 7 - 64 + 1);
+    const int t = Pos(u"class=\"search-name\"", w);
+    if (t) {
+        const int end = PosStart(u")<", w, t + 22);
+        const int endIndex = end ? t + 22 + end - 1 : int(w.size()) + 1;
+        row[slotOtherNameCol(k)] = Nahradit_znaky(Copy(w, t + 21, endIndex - (t + 21)).toString());
+    } else {
+        row[slotOtherNameCol(k)].clear();
+    }
+
+    // Info text: "(" ... ")" of the first info span from here on, without the parenthesis.
+    const int i = Pos(u"\"info\">(", p);
+    if (i) {
+        const int close = PosStart(u"</", p, i);
+        const int closeIndex = close ? i + close - 1 : int(p.size()) + 1;
+        row[slotInfoCol(k)] = Copy(p, i + 8, closeIndex - 1 - (i + 8)).toString();
+    } else {
+        row[slotInfoCol(k)].clear();
+    }
+
+    const int pathEnd = Pos(u"\"", p);
+    const QStringView path = pathEnd ? Copy(p, 1, pathEnd - 1) : p;
+    row[slotAddressCol(k)] = csfdBase + QStringLiteral("/film/") + path.toString();
+}
+
+void clearSlot(AddRow& row, int k)
+{
+    for (int c = slotTitleCol(k); c <= slotAddressCol(k); ++c)
+        row[c].clear();
+}
+
+} // namespace
+
+SearchQuery buildSearchQuery(const QString& cleanedTitle, const QString& csfdBase)
+{
+    QString t = cleanedTitle;
+    for (QChar c : {u' ', u'-', u'_', u'.'})
+        t.replace(c, u'+');
+    t = TitleFold(t);
+    // Everything else that could change the request is percent-encoded (UTF-8 outside ASCII);
+    // "+" stands for the blanks and "&" becomes "%26" below.
+    t = QString::fromLatin1(QUrl::toPercentEncoding(t, QByteArrayLiteral("+&")));
+    t.replace(u'&', QStringLiteral("%26"));
+    return {t, csfdBase + QStringLiteral("/hledat/?q=") + t};
+}
+
+bool parseSearchPage(QStringView p, AddRow& row, const QString& csfdBase)
+{
+    if (!Pos(u"Výsledky vyhledávání: ", p))
+        return false;
+    p = CopyFrom(p, 8500);
+    int k = 0;
+    for (; k < SlotCount; ++k) {
+        const int m = Pos(ResultMarker, p);
+        if (!m)
+            break;
+        p = CopyFrom(p, m + int(ResultMarker.size()));
+        parseResult(p, row, k, csfdBase);
+        const QString& info = row[slotInfoCol(k)];
+        if (!info.isEmpty() && row[AddCol::Query].contains(info))
+            row[AddCol::Chosen] = QString::number(k);
+        p = CopyFrom(p, 300);
+    }
+    for (; k < SlotCount; ++k)
+        clearSlot(row, k);
+    if (Pos(ResultMarker, p))
+        row[AddCol::Rest] = CopyFrom(p, 150).toString();
+    else
+        row[AddCol::Rest].clear();
+    return true;
+}
+
+bool Dalsi_vysledky(AddRow& row, const QString& csfdBase)
+{
+    int k = 0;
+    for (; k < SlotCount; ++k) {
+        const QString q = row[AddCol::Rest];
+        const int m = Pos(ResultMarker, q);
+        if (!m)
+            break;
+        const QStringView after = CopyFrom(q, m + int(ResultMarker.size()));
+        parseResult(after, row, k, csfdBase);
+        row[AddCol::Rest] = CopyFrom(after, 300).toString();
+    }
+    for (; k < SlotCount; ++k)
+        clearSlot(row, k);
+    row[AddCol::Chosen] = QStringLiteral("0");
+    if (!Pos(ResultMarker, row[AddCol::Rest])) {
+        row[AddCol::Rest].clear();
+        return false;
+    }
+    return true;
+}
+
+bool searchRow(AddRow& row, const QString& text, const std::function<QString(const QString&)>& cleanTitle,
+               ConnectionHandle& connection, RetryEnvironment& env, const QString& csfdBase)
+{
+    const QString cleaned = cleanTitle ? cleanTitle(text) : text;
+    row[AddCol::Query] = cleaned;
+    const SearchQuery query = buildSearchQuery(cleaned, csfdBase);
+    const std::optional<QByteArray> body =
+        downloadWithRetry(connection, query.address, DownloadTarget::SearchPage, env, query.address);
+    if (!body)
+        return false;
+    parseSearchPage(QString::fromUtf8(*body), row, csfdBase);
+    return true;
+}
+
+int copyEqualTitles(std::vector<AddRow>& table, int lastSearched, const std::function<void(int)>& resolved)
+{
+    int served = 0;
+    for (int r = lastSearched + 1; r > 0 && r < int(table.size()); ++r) {
+        const AddRow& above = table[std::size_t(r - 1)];
+        AddRow& row = table[std::size_t(r)];
+        if (row[AddCol::Title] != above[AddCol::Title])
+            break;
+        for (int c = 1; c <= 17; ++c)
+            row[c] = above[c];
+        row[AddCol::Rest] = above[AddCol::Rest];
+        row[AddCol::Waiting] = QStringLiteral("0");
+        row[AddCol::Marked] = QStringLiteral("0");
+        ++served;
+        if (resolved)
+            resolved(r);
+    }
+    return served;
+}
+
+} // namespace vidorka::csfd
