@@ -2,6 +2,8 @@
 
 #include "core/Settings.h"
 
+#include <algorithm>
+
 namespace vidorka {
 
 namespace {
@@ -107,7 +109,7 @@ FilterState FilterState::initial(int currentYear, const Settings& settings)
     s.bothRatings = settings.obe_hodnoceni;
     s.ratingColumn = settings.hodnoceni == 8 ? 8 : 7;
     s.watchedWithDates = settings.zhlednuto_s_datem;
-    s.addedDays = settings.stari_do;
+    s.addedDays = std::clamp(settings.stari_do, 0, AddedDaysMaximum);
     s.genres.onlySelected = settings.pouze_vybrane_zanry;
     s.genres.allSelected = settings.vsechny_vybrane_zanry;
     s.countries.onlySelected = settings.pouze_vybrane_zeme;
