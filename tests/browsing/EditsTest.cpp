@@ -2,10 +2,13 @@
 
 #include "FilmBuilder.h"
 #include "browsing/FilterState.h"
+#include "browsing/Marking.h"
 #include "core/Settings.h"
 #include "support/TestClock.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace vidorka;
 using namespace Qt::StringLiterals;
@@ -168,6 +171,42 @@ TEST_F(EditsTest, RatingPromptChoosesClearsAndSaves)
     prompt.press(5, 1, true);
     prompt.save(m_films, played);
     EXPECT_EQ(m_films.cell(2, Col::UserRating), u"0"_s);
+}
+
+TEST_F(EditsTest, MarkingByDragKeysAndRandomPick)
+{
+    // Right-press on row 1 and drag down over five rows: six rows marked.
+    MarkDrag drag;
+    drag.press(m_films, 1);
+    for (int row : {2, 2, 3, 4, 5, 6})
+        drag.enter(m_films, row);
+    drag.release();
+    EXPECT_EQ(markedCount(m_films), 6);
+    // Starting on a marked row unmarks instead; the start row is not toggled back.
+    drag.press(m_films, 3);
+    EXPECT_FALSE(drag.marking());
+    drag.enter(m_films, 4);
+    drag.enter(m_films, 3);
+    drag.enter(m_films, 7);
+    drag.release();
+    drag.enter(m_films, 5);
+    EXPECT_EQ(markedCount(m_films), 4);
+    EXPECT_FALSE(m_films.film(3).marked);
+    EXPECT_FALSE(m_films.film(4).marked);
+
+    markShown(m_films, {1, 2, 3, 4}, true);
+    EXPECT_EQ(markedCount(m_films), 6);
+    markShown(m_films, {2, 5}, false);
+    EXPECT_EQ(markedCount(m_films), 4);
+    // Marks are not edits: nothing is stamped.
+    EXPECT_FALSE(m_films.listModified());
+
+    QRandomGenerator random(42);
+    std::set<int> picked;
+    for (int i = 0; i < 100; ++i)
+        picked.insert(randomShownRow({2, 5}, random));
+    EXPECT_EQ(picked, (std::set<int>{2, 5}));
+    EXPECT_EQ(randomShownRow({}, random), 0);
 }
 
 } // namespace
