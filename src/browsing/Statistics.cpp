@@ -15,6 +15,16 @@ namespace vidorka {
 
 namespace {
 
+// A hint to start loading memory that is needed soon; nothing on compilers without it.
+inline void prefetchMemory(const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
 // Counts names in order of first appearance. An open-addressing hash table finds a name with the
 // same result as searching the list of names, without a linear search per name.
 class Counter
@@ -36,7 +46,7 @@ public:
 
     // Asks the processor to load the slot a name will probe; lookups of one cell then wait for
     // memory together instead of one after another.
-    void prefetch(quint32 hash) const { __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]); }
+    void prefetch(quint32 hash) const { prefetchMemory(&m_slots[hash & (m_slots.size() - 1)]); }
 
     // Once the slot is loaded: asks for the text of the name that the slot holds.
     void prefetchText(quint32 hash) const
@@ -44,7 +54,7 @@ public:
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = hash & mask; m_slots[i].count != 0; i = (i + 1) & mask) {
             if (m_slots[i].hash == hash) {
-                __builtin_prefetch(m_text.data() + m_slots[i].offset);
+                prefetchMemory(m_text.data() + m_slots[i].offset);
                 return;
             }
         }
@@ -399,7 +409,7 @@ Statistics computeStatistics(const std::vector<const FilmRecord*>& shown, TriSta
         for (int col :
              {Col::Year, Col::MinLength, Col::MaxLength, Col::CsfdRating, Col::ImdbRating, Col::UserRating,
               Col::Genres, Col::Country, Col::Director, Col::Watched, Col::Files, Col::Hd, Col::Serial})
-            __builtin_prefetch(f[col].constData());
+            prefetchMemory(f[col].constData());
     };
     for (std::size_t i = 0; i < Ahead; ++i)
         prefetchRow(i);
@@ -498,7 +508,7 @@ FrequencyTable countActors(const std::vector<QString>& actorCells)
     for (std::size_t i = 0; i < actorCells.size(); ++i) {
         // The next cells' texts are loaded while this one is counted.
         if (i + 2 < actorCells.size())
-            __builtin_prefetch(actorCells[i + 2].constData());
+            prefetchMemory(actorCells[i + 2].constData());
         addActorNames(actorCells[i], counter, batch);
     }
     return counter.take();
