@@ -83,6 +83,16 @@ QStringList countryNames(const std::vector<FilmRecord>& films)
     return names;
 }
 
+bool Vycistit(FilterState& filters, GenrePicker& genres, CountryPicker& countries, bool keepFilters)
+{
+    if (keepFilters)
+        return false;
+    resetFilters(filters);
+    genres.tickAll(false);
+    countries.tickAll(false);
+    return true;
+}
+
 void CountryPicker::rebuild(const std::vector<FilmRecord>& films)
 {
     setNames(countryNames(films), selection().names);

@@ -80,6 +80,12 @@ public:
     void rebuild(const std::vector<FilmRecord>& films);
 };
 
+// Vycistit when another list is opened, a new list is started or missing films were removed: with
+// keepFilters (the setting pamatovat_filtry) the filters stay as they are; otherwise they are reset
+// (resetFilters) and both pickers lose their ticks. Returns whether anything was reset; the window then shows
+// the values and, two seconds later, runs the own-rating correction, which re-applies all filters.
+bool Vycistit(FilterState& filters, GenrePicker& genres, CountryPicker& countries, bool keepFilters);
+
 // Country names of the list for the picker: cells split at ", ", duplicates removed, sorted.
 QStringList countryNames(const std::vector<FilmRecord>& films);
 

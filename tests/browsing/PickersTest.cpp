@@ -61,4 +61,28 @@ TEST(CountryPicker, RebuildKeepsTicksOnlyForNamesStillPresent)
     EXPECT_EQ(picker.selection().names, QStringList{u"Chile"_s});
 }
 
+TEST(Vycistit, ResetsFiltersAndPickersOnlyWhenFiltersAreNotKept)
+{
+    GenrePicker genres;
+    CountryPicker countries;
+    countries.rebuild({test::film({{Col::Country, u"USA"_s}})});
+    genres.setTicked(4, true);
+    countries.setTicked(0, true);
+    FilterState filters;
+    filters.currentYear = 2025;
+    filters.genres = genres.selection();
+    filters.title = u"noc"_s;
+
+    EXPECT_FALSE(Vycistit(filters, genres, countries, true));
+    EXPECT_EQ(filters.title, u"noc"_s);
+    EXPECT_TRUE(genres.isTicked(4));
+
+    EXPECT_TRUE(Vycistit(filters, genres, countries, false));
+    EXPECT_TRUE(filters.title.isEmpty());
+    EXPECT_TRUE(filters.genres.names.isEmpty());
+    EXPECT_EQ(filters.yearTo, 2025);
+    EXPECT_FALSE(genres.isTicked(4));
+    EXPECT_FALSE(countries.isTicked(0));
+}
+
 } // namespace
