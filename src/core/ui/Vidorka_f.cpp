@@ -1,5 +1,6 @@
 #include "core/ui/Vidorka_f.h"
 
+#include "browsing/Sorting.h"
 #include "core/Clock.h"
 #include "core/DataDir.h"
 #include "core/ErrorLog.h"
@@ -19,7 +20,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCollator>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -500,21 +500,7 @@ void TForm1::sortFilms(int column, bool descending)
 {
     m_sortColumn = column;
     m_sortDescending = descending;
-    const std::vector<FilmRecord>& rows = m_films->films();
-    std::vector<int> order(rows.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    QCollator collator{QLocale(QLocale::Czech)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const QString& x = rows[std::size_t(a)][column];
-        const QString& y = rows[std::size_t(b)][column];
-        if (x.isEmpty() || y.isEmpty())
-            return !x.isEmpty() && y.isEmpty(); // empty cells last either way
-        const int c = collator.compare(x, y);
-        return descending ? c > 0 : c < 0;
-    });
-    m_films->reorder(order);
+    m_films->reorder(sortOrder(m_films->films(), column, descending));
 }
 
 void TForm1::restartPeriodicSave()
