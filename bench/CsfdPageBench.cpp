@@ -1,7 +1,7 @@
 // Parses 1,000 ČSFD film pages of 80-150 kB from memory (UTF-8 bytes, as a download leaves them)
 // and prints pages per second on one core.
 //
-//   CsfdPageBench [FOLDER]
+//   csfd_page_bench [FOLDER]
 //
 // FOLDER holds pages saved from the real site (default: the shared folder beside the project). When
 // its film pages are absent, pages are built from the crafted template of the tests, with a head,
@@ -110,7 +110,7 @@ int main(int argc, char* argv[])
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
 
-    std::printf("CsfdPageBench: %d film pages (%s), %.1f MB, average %.0f kB\n", PageCount,
+    std::printf("csfd_page_bench: %d film pages (%s), %.1f MB, average %.0f kB\n", PageCount,
                 real ? qPrintable(QStringLiteral("real pages from ") + folder) : "crafted pages",
                 double(totalBytes) / 1e6, double(totalBytes) / PageCount / 1024.0);
     std::printf(
