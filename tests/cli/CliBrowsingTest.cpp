@@ -1,32 +1,18 @@
+#include "CliRunner.h"
 #include "core/ListIo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vidorka;
 using namespace Qt::StringLiterals;
+using test::cli;
+using test::CliRun;
 
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun cli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VIDORKA_CLI_PATH), arguments);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 FilmRecord film(const QString& title, const QString& year,
                 std::initializer_list<std::pair<int, QString>> cells)

@@ -1,3 +1,4 @@
+#include "CliRunner.h"
 #include "CraftedPages.h"
 #include "core/FilmColumns.h"
 #include "core/SecretStore.h"
@@ -16,6 +17,7 @@
 
 using namespace vidorka;
 using namespace Qt::StringLiterals;
+using test::CliRun;
 using vidorka::test::CraftedFilm;
 using vidorka::test::CraftedResult;
 using vidorka::test::FakeHttpServer;
@@ -24,26 +26,11 @@ namespace {
 
 const QString Base = u"https://csfd.example"_s;
 
-struct CliRun
+// Runs the program against the crafted site, with more variables (name, value).
+CliRun cli(const QStringList& arguments, QList<std::pair<QString, QString>> environment = {})
 {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Runs the program with the web addresses given (variable, value).
-CliRun cli(const QStringList& arguments, const QList<std::pair<QString, QString>>& environment = {})
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"VIDORKA_CSFD_BASE"_s, Base);
-    for (const auto& [name, value] : environment)
-        env.insert(name, value);
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(VIDORKA_CLI_PATH), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+    environment.prepend({u"VIDORKA_CSFD_BASE"_s, Base});
+    return test::cli(arguments, environment);
 }
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QString& text)

@@ -1,3 +1,4 @@
+#include "CliRunner.h"
 #include "core/ListIo.h"
 #include "core/xls/Workbook.h"
 
@@ -5,32 +6,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vidorka;
 using namespace Qt::StringLiterals;
+using test::cli;
+using test::CliRun;
 
-namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun cli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VIDORKA_CLI_PATH), arguments);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(CliList, ShowPrintsTheFilmsAsOpeningReadsThem)
 {

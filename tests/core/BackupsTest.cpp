@@ -3,6 +3,7 @@
 #include "core/CompanionLists.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestClock.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,22 +12,10 @@
 
 using namespace vidorka;
 using namespace Qt::StringLiterals;
+using test::readFile;
+using test::writeFile;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct BackupsTest : ::testing::Test
 {

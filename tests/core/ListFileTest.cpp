@@ -8,6 +8,7 @@
 #include "support/ScriptedFileChooser.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestClock.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,8 @@
 
 using namespace vidorka;
 using namespace Qt::StringLiterals;
+using test::readFile;
+using test::writeFile;
 
 namespace {
 
@@ -51,12 +54,6 @@ FilmRecord film(const QString& title, const QString& year = u"2001"_s)
     f[Col::Watched] = u"0"_s;
     f[Col::Url] = u"https://csfd.example/film/"_s + QString::number(qHash(title) % 100000);
     return f;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 struct ListFileTest : ::testing::Test

@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestClock.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,23 +15,8 @@
 
 using namespace vidorka;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+using test::readFile;
+using test::writeFile;
 
 TEST(DataFolder, StartRemovesLogAndEmptyPostersAndRenamesOldPosterFolder)
 {
