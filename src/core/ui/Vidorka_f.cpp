@@ -152,6 +152,8 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     m_listFile = std::make_unique<ListFile>(*m_films, m_settings, m_env.dataDir, *m_env.clock, *m_prompter,
                                             *m_chooser);
     m_listFile->setHost(this);
+    m_sortColumn = m_settings.razeni_sloupec;
+    m_sortDescending = m_settings.razeni == 1;
 
     initWindowResources();
     setWindowIcon([] {
@@ -576,6 +578,8 @@ void TForm1::closeEvent(QCloseEvent* event)
     }
 
     capturePlacement(m_settings, placement);
+    m_settings.razeni_sloupec = m_sortColumn;
+    m_settings.razeni = m_sortDescending ? 1 : 0;
     m_settings.automaticky_ukladat_prubezne = m_periodicSave->isActive();
     m_settings.automaticky_ukladat_po = m_periodicSave->interval() / 60000;
     m_settings.posledni_verze = programVersion();
