@@ -427,7 +427,11 @@ INSTANTIATE_TEST_SUITE_P(Xls, OtherPrograms, ::testing::Values(
         {GnumericLong, {}, {}, {}, {}, {}, {}, u"H"_qs}}},
     Fixture{"gnumeric-biff5.xls", 8, {
         GnumericValues, GnumericFormulas,
-        {asWindows1252(GnumericLong), {}, {}, {}, {}, {}, {}, u"H"_qs}}}),
+        {asWindows1252(GnumericLong), {}, {}, {}, {}, {}, {}, u"H"_qs}}},
+    Fixture{"libreoffice.xls", 8, {
+        {u"Pelíšky"_qs, u"1999"_qs, u"2.5"_qs, u"-0.125"_qs, u"Komedie, Drama"_qs, u"20261212123456"_qs},
+        {repeated(u"Žluťoučký kůň pěl ďábelské ódy – ", 9000), {}, {}, {}, {}, {}, {}, u"H"_qs},
+        {{}, u"Vesničko má středisková"_qs}}}),
     [](const ::testing::TestParamInfo<Fixture>& info) {
         std::string name = info.param.file;
         name.erase(std::remove_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }), name.end());

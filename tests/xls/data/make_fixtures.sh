@@ -1,5 +1,6 @@
 #!/bin/sh
-# Rebuilds the workbooks other programs wrote (needs python3-xlwt and gnumeric's ssconvert).
+# Rebuilds the workbooks other programs wrote (needs python3-xlwt, gnumeric's ssconvert and
+# LibreOffice Calc).
 # The tests read the committed results; run this only to renew them.
 set -eu
 cd "$(dirname "$0")"
@@ -59,3 +60,22 @@ home=$(mktemp -d)
 HOME=$home ssconvert -T Gnumeric_Excel:excel_biff8 "$gnumeric" gnumeric-biff8.xls
 HOME=$home ssconvert -T Gnumeric_Excel:excel_biff7 "$gnumeric" gnumeric-biff5.xls
 rm -rf "$gnumeric" "$home"
+
+# LibreOffice Calc: texts and numbers from a CSV file, a long text that needs CONTINUE records.
+csv=$(mktemp --suffix=.csv)
+/usr/bin/python3 - "$csv" <<'PY'
+import csv
+import sys
+
+long_text = ("Žluťoučký kůň pěl ďábelské ódy – " * 300)[:9000]
+with open(sys.argv[1], "w", encoding="utf-8", newline="") as f:
+    w = csv.writer(f)
+    w.writerow(["Pelíšky", "1999", "2.5", "-0.125", "Komedie, Drama", "20261212123456"])
+    w.writerow([long_text, "", "", "", "", "", "", "H"])
+    w.writerow(["", "Vesničko má středisková"])
+PY
+home=$(mktemp -d)
+out=$(mktemp -d)
+HOME=$home soffice --headless --infilter=CSV:44,34,76 --convert-to "xls:MS Excel 97" --outdir "$out" "$csv" >/dev/null
+mv "$out/$(basename "$csv" .csv).xls" libreoffice.xls
+rm -rf "$csv" "$home" "$out"
