@@ -10,12 +10,16 @@
 #include "support/TestClock.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace vidorka;
@@ -139,4 +143,41 @@ TEST_F(ListWindowsTest, BackupsWindowRestoresTheSelectedBackup)
     ASSERT_EQ(w.films().filmCount(), 1);
     EXPECT_EQ(w.films().cell(1, Col::Title), u"Stará verze"_s);
     EXPECT_TRUE(prompter.questions().isEmpty());
+}
+
+TEST_F(ListWindowsTest, PastingOneListFileIntoTheOpenListDialogOpensIt)
+{
+    const QString first = writeList(u"Prvni.xls"_s, {u"Kolja"_s});
+    const QString pasted = writeList(u"Vlozeny.xls"_s, {u"Pelíšky"_s});
+    TForm1 w(env());
+    w.settings().seznamy = first + u'|';
+    w.show();
+
+    // Anything but one ".xls" (the extension compared exactly) closes the dialog and opens nothing.
+    const QList<QStringList> notLists = {
+        {pasted, first}, {tmp.filePath(u"Seznam.XLS"_s)}, {tmp.filePath(u"film.avi"_s)}};
+    for (const QStringList& paths : notLists) {
+        EXPECT_FALSE(ListFile::isSingleListFile(paths)) << paths.join(u' ').toStdString();
+        w.button(Command::Open)->click();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.openListDialog()));
+        auto* mime = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& p : paths)
+            urls.append(QUrl::fromLocalFile(p));
+        mime->setUrls(urls);
+        QApplication::clipboard()->setMimeData(mime);
+        QTest::keyClick(w.openListDialog()->table(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_FALSE(w.openListDialog()->isVisible());
+        EXPECT_EQ(w.films().filmCount(), 0);
+    }
+
+    w.button(Command::Open)->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.openListDialog()));
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(pasted)});
+    QApplication::clipboard()->setMimeData(mime);
+    QTest::keyClick(w.openListDialog()->table(), Qt::Key_V, Qt::ControlModifier);
+    waitUntilOpened(w);
+    EXPECT_EQ(w.windowTitle(), u"Vlozeny - Vidorka"_s);
+    EXPECT_EQ(w.films().cell(1, Col::Title), u"Pelíšky"_s);
 }
