@@ -21,16 +21,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-int fail(int code, const QString& message)
-{
-    std::fputs(qUtf8Printable(QStringLiteral("vidorka-cli: ") + message + u'\n'), stderr);
-    return code;
-}
-
 int print(const Json& json)
 {
-    const std::string text = json.dump(2) + '\n';
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    printJson(json);
     return ExitOk;
 }
 

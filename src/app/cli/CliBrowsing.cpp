@@ -26,27 +26,6 @@ const QString FilterOptions =
                    "[--added-days N] [--hd grey|checked|unchecked] [--series grey|checked|unchecked] "
                    "[--custom1 T] [--custom2 T] [--custom3 T] [--note T] [--today YYYYMMDD]");
 
-int fail(int code, const QString& message)
-{
-    std::fputs(qUtf8Printable(QStringLiteral("vidorka-cli: ") + message + u'\n'), stderr);
-    return code;
-}
-
-void print(const Json& json)
-{
-    const std::string text = json.dump(2) + '\n';
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
-std::optional<LoadedList> open(const QString& path, int* exitCode)
-{
-    QString error;
-    std::optional<LoadedList> list = readListFile(path, &error);
-    if (!list)
-        *exitCode = fail(ExitFailure, path + QStringLiteral(": ") + error.simplified());
-    return list;
-}
-
 std::optional<int> number(const QString& text)
 {
     bool ok = false;
@@ -247,12 +226,12 @@ int runFilter(const QStringList& arguments)
         return fail(ExitUsage,
                     *error + QStringLiteral("\nusage: vidorka-cli filter FILE.xls ") + FilterOptions);
     int exitCode = ExitOk;
-    const std::optional<LoadedList> list = open(inv.path, &exitCode);
+    const std::optional<LoadedList> list = openList(inv.path, ExitFailure, &exitCode);
     if (!list)
         return exitCode;
     Json out = Json::object();
     out["shown"] = shown(list->films, inv);
-    print(out);
+    printJson(out);
     return ExitOk;
 }
 
@@ -280,7 +259,7 @@ int runSort(const QStringList& arguments)
     if (path.isEmpty() || !column)
         return fail(ExitUsage, QStringLiteral("missing FILE.xls or --column") + usage);
     int exitCode = ExitOk;
-    const std::optional<LoadedList> list = open(path, &exitCode);
+    const std::optional<LoadedList> list = openList(path, ExitFailure, &exitCode);
     if (!list)
         return exitCode;
     std::vector<int> order = sortOrder(list->films, *column, descending);
@@ -288,7 +267,7 @@ int runSort(const QStringList& arguments)
         ++row;
     Json out = Json::object();
     out["order"] = order;
-    print(out);
+    printJson(out);
     return ExitOk;
 }
 
@@ -299,7 +278,7 @@ int runStats(const QStringList& arguments)
         return fail(ExitUsage,
                     *error + QStringLiteral("\nusage: vidorka-cli stats FILE.xls ") + FilterOptions);
     int exitCode = ExitOk;
-    const std::optional<LoadedList> list = open(inv.path, &exitCode);
+    const std::optional<LoadedList> list = openList(inv.path, ExitFailure, &exitCode);
     if (!list)
         return exitCode;
     std::vector<const FilmRecord*> rows;
@@ -322,7 +301,7 @@ int runStats(const QStringList& arguments)
     out["years"] = table(stats.years);
     out["directors"] = table(stats.directors);
     out["actors"] = table(actors);
-    print(out);
+    printJson(out);
     return ExitOk;
 }
 

@@ -32,20 +32,13 @@ namespace {
 
 int fail(const QString& message)
 {
-    std::fputs(qUtf8Printable(QStringLiteral("vidorka-cli: ") + message.simplified() + u'\n'), stderr);
-    return ExitUsage;
+    return cli::fail(ExitUsage, message.simplified());
 }
 
 int usage()
 {
     return fail(QStringLiteral("usage: vidorka-cli csfd search --title TEXT [--page FILE] | csfd film "
                                "(--url ADDRESS | --page FILE) [--update] [--offline] [--data-dir DIR]"));
-}
-
-void print(const nlohmann::ordered_json& json)
-{
-    const std::string text = json.dump(2) + '\n';
-    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 // Nobody is there to answer: every question takes the answer that gives up or changes nothing
@@ -166,7 +159,7 @@ int search(const Options& options)
     out["slots"] = std::move(found);
     out["chosen"] = row[csfd::AddCol::Chosen].toInt();
     out["more"] = !row[csfd::AddCol::Rest].isEmpty();
-    print(out);
+    printJson(out);
     return ExitOk;
 }
 
@@ -242,7 +235,7 @@ int film(const Options& options)
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     for (int col = 0; col < ColumnCount; ++col)
         out[FieldNames[std::size_t(col)].toString().toStdString()] = row[col].toStdString();
-    print(out);
+    printJson(out);
     return ExitOk;
 }
 

@@ -10,31 +10,16 @@ namespace vidorka::cli {
 
 namespace {
 
-int fail(int code, const QString& message)
-{
-    std::fputs(qUtf8Printable(QStringLiteral("vidorka-cli: ") + message + u'\n'), stderr);
-    return code;
-}
-
 int usage()
 {
     return fail(ExitUsage,
                 QStringLiteral("usage: vidorka-cli list show FILE.xls | list convert IN.xls OUT.xls"));
 }
 
-std::optional<LoadedList> open(const QString& path, int* exitCode)
-{
-    QString error;
-    std::optional<LoadedList> list = readListFile(path, &error);
-    if (!list)
-        *exitCode = fail(ExitUsage, path + QStringLiteral(": ") + error.simplified());
-    return list;
-}
-
 int show(const QString& path)
 {
     int exitCode = ExitOk;
-    const std::optional<LoadedList> list = open(path, &exitCode);
+    const std::optional<LoadedList> list = openList(path, ExitUsage, &exitCode);
     if (!list)
         return exitCode;
     nlohmann::ordered_json films = nlohmann::ordered_json::array();
@@ -48,15 +33,14 @@ int show(const QString& path)
     out["columnsFound"] = list->columnsFound;
     out["modified"] = list->modified;
     out["films"] = std::move(films);
-    const std::string text = out.dump(2) + '\n';
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    printJson(out);
     return ExitOk;
 }
 
 int convert(const QString& in, const QString& out)
 {
     int exitCode = ExitOk;
-    const std::optional<LoadedList> list = open(in, &exitCode);
+    const std::optional<LoadedList> list = openList(in, ExitUsage, &exitCode);
     if (!list)
         return exitCode;
     QString error;

@@ -18,12 +18,6 @@ namespace {
 
 const QString Masked = QStringLiteral("********");
 
-int fail(int code, const QString& message)
-{
-    std::fputs(qUtf8Printable(QStringLiteral("vidorka-cli: ") + message + u'\n'), stderr);
-    return code;
-}
-
 int usage()
 {
     return fail(ExitUsage, QStringLiteral("usage: vidorka-cli settings show [--data-dir DIR] | "
