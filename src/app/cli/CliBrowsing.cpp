@@ -217,16 +217,25 @@ Json table(const FrequencyTable& rows)
     return out;
 }
 
+// The filter options and the list they apply to, shared by filter and stats.
+std::optional<LoadedList> parseAndOpen(const QStringList& arguments, QStringView command, Invocation& inv,
+                                       int* exitCode)
+{
+    if (const std::optional<QString> error = parse(arguments, inv)) {
+        *exitCode = fail(ExitUsage, *error + QStringLiteral("\nusage: vidorka-cli ") + command.toString() +
+                                        QStringLiteral(" FILE.xls ") + FilterOptions);
+        return std::nullopt;
+    }
+    return openList(inv.path, ExitFailure, exitCode);
+}
+
 } // namespace
 
 int runFilter(const QStringList& arguments)
 {
     Invocation inv;
-    if (const std::optional<QString> error = parse(arguments, inv))
-        return fail(ExitUsage,
-                    *error + QStringLiteral("\nusage: vidorka-cli filter FILE.xls ") + FilterOptions);
     int exitCode = ExitOk;
-    const std::optional<LoadedList> list = openList(inv.path, ExitFailure, &exitCode);
+    const std::optional<LoadedList> list = parseAndOpen(arguments, u"filter", inv, &exitCode);
     if (!list)
         return exitCode;
     Json out = Json::object();
@@ -274,11 +283,8 @@ int runSort(const QStringList& arguments)
 int runStats(const QStringList& arguments)
 {
     Invocation inv;
-    if (const std::optional<QString> error = parse(arguments, inv))
-        return fail(ExitUsage,
-                    *error + QStringLiteral("\nusage: vidorka-cli stats FILE.xls ") + FilterOptions);
     int exitCode = ExitOk;
-    const std::optional<LoadedList> list = openList(inv.path, ExitFailure, &exitCode);
+    const std::optional<LoadedList> list = parseAndOpen(arguments, u"stats", inv, &exitCode);
     if (!list)
         return exitCode;
     std::vector<const FilmRecord*> rows;

@@ -12,6 +12,20 @@
 
 namespace vidorka {
 
+namespace {
+
+bool confirmDeletion(Prompter& prompter, const QString& caption, const QString& text)
+{
+    Question q;
+    q.caption = caption;
+    q.text = text;
+    q.icon = MessageIcon::Question;
+    q.buttons = ButtonSet::YesNo;
+    return prompter.ask(q) == Answer::Yes;
+}
+
+} // namespace
+
 BackupsWindow::BackupsWindow(ListFile& listFile, Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_listFile(listFile), m_prompter(prompter)
 {
@@ -127,12 +141,8 @@ void BackupsWindow::Smazat_zalohy()
     const int row = m_lists->currentRow();
     if (row < 0 || std::size_t(row) >= m_data.size())
         return;
-    Question q;
-    q.caption = QStringLiteral("Smazání záloh");
-    q.text = QStringLiteral("Opravdu si přejete smazat zálohy?");
-    q.icon = MessageIcon::Question;
-    q.buttons = ButtonSet::YesNo;
-    if (m_prompter.ask(q) != Answer::Yes) {
+    if (!confirmDeletion(m_prompter, QStringLiteral("Smazání záloh"),
+                         QStringLiteral("Opravdu si přejete smazat zálohy?"))) {
         m_lists->setFocus();
         return;
     }
@@ -148,12 +158,8 @@ void BackupsWindow::Smazat_zalohu()
     const int backup = m_backups->currentRow();
     if (row < 0 || std::size_t(row) >= m_data.size() || backup < 0)
         return;
-    Question q;
-    q.caption = QStringLiteral("Smazání zálohy");
-    q.text = QStringLiteral("Opravdu si přejete smazat zálohu?");
-    q.icon = MessageIcon::Question;
-    q.buttons = ButtonSet::YesNo;
-    if (m_prompter.ask(q) != Answer::Yes) {
+    if (!confirmDeletion(m_prompter, QStringLiteral("Smazání zálohy"),
+                         QStringLiteral("Opravdu si přejete smazat zálohu?"))) {
         m_backups->setFocus();
         return;
     }
