@@ -17,3 +17,10 @@ target_compile_definitions(vidorka_common INTERFACE
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_DISABLE_DEPRECATED_UP_TO=0x060400)
 target_include_directories(vidorka_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
+
+# Address and undefined-behaviour checks for the logic and its tests (CI's second build).
+if(VIDORKA_SANITIZE)
+  target_compile_options(vidorka_common INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -O1)
+  target_link_options(vidorka_common INTERFACE -fsanitize=address,undefined)
+endif()

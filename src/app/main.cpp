@@ -1,6 +1,6 @@
+#include "app/ui/Vidorka_f.h"
 #include "core/DataDir.h"
 #include "core/KeychainSecretStore.h"
-#include "core/ui/Vidorka_f.h"
 
 #include <QApplication>
 

@@ -1,5 +1,7 @@
 #include "core/Clock.h"
 
+#include <QTimer>
+
 namespace vidorka {
 
 namespace {
@@ -9,6 +11,11 @@ public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
 };
 } // namespace
+
+void Clock::after(int milliseconds, QObject* context, std::function<void()> run) const
+{
+    QTimer::singleShot(milliseconds, context, std::move(run));
+}
 
 const Clock& Clock::system()
 {

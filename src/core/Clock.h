@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDateTime>
+#include <functional>
+
+class QObject;
 
 namespace vidorka {
 
@@ -10,6 +13,9 @@ class Clock
 public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
+    // Runs run once, milliseconds from now, on context's thread unless context is gone by then.
+    // Delays that belong to the behaviour go through here, so tests can step over them.
+    virtual void after(int milliseconds, QObject* context, std::function<void()> run) const;
 
     // The clock of the running program.
     static const Clock& system();

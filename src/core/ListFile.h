@@ -30,14 +30,16 @@ class ListFileHost
 public:
     virtual ~ListFileHost() = default;
     virtual void setCaption(const QString& caption) = 0;
-    // Zapamatovat_film: remember the current film and switch filtering off.
-    virtual void rememberCurrentFilm() = 0;
+    // Zapamatovat_film (remember the film): remember the current film and switch filtering off.
+    virtual void Zapamatovat_film() = 0;
     // Apply the filters again and make the remembered film current.
     virtual void reapplyFilters() = 0;
-    // Vycistit's reset, asked for when the filters are not kept between lists.
-    virtual void resetFilters() = 0;
-    // Sort the table by a column (0-based) in the given direction; the grid shows the order.
-    virtual void sortFilms(int column, bool descending) = 0;
+    // Vycistit (clear): reset the filter row and the pickers, asked for when the filters are not
+    // kept between lists.
+    virtual void Vycistit() = 0;
+    // Sort the film table by a column (0-based) in the given direction and remember it; the grid
+    // shows the order.
+    virtual void sortTable(int column, bool descending) = 0;
     // The current sort column and direction, to be restored after a save sorted by title.
     virtual int sortColumn() const = 0;
     virtual bool sortDescending() const = 0;

@@ -1,13 +1,11 @@
+#include "app/ui/Vidorka_f.h"
 #include "core/Backups.h"
 #include "core/FilmList.h"
 #include "core/ListIo.h"
 #include "core/SecretStore.h"
 #include "core/ui/Otevrit_seznam_f.h"
-#include "core/ui/Vidorka_f.h"
 #include "core/ui/Zalohy_f.h"
-#include "support/ScriptedFileChooser.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestClock.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,46 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct ListWindowsTest : ::testing::Test
-{
-    QTemporaryDir tmp;
-    test::TestClock clock{QDateTime(QDate(2026, 3, 7), QTime(9, 0, 0))};
-    MemorySecretStore secrets;
-    test::ScriptedPrompter prompter;
-    test::ScriptedFileChooser chooser;
-
-    AppEnvironment env(const QStringList& arguments = {})
-    {
-        AppEnvironment e;
-        e.dataDir = tmp.path() + u"/data/"_s;
-        e.clock = &clock;
-        e.secrets = &secrets;
-        e.prompter = &prompter;
-        e.chooser = &chooser;
-        e.arguments = arguments;
-        return e;
-    }
-
-    QString writeList(const QString& name, const QStringList& titles)
-    {
-        std::vector<FilmRecord> films;
-        for (const QString& title : titles) {
-            FilmRecord f;
-            f[Col::Title] = title;
-            f[Col::Watched] = u"0"_s;
-            f[Col::Url] = u"https://csfd.example/film/"_s + QString::number(films.size() + 1);
-            films.push_back(f);
-        }
-        const QString path = tmp.filePath(name);
-        EXPECT_TRUE(writeListFile(path, films));
-        return path;
-    }
-
-    static void waitUntilOpened(TForm1& w)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w.startupFinished() && w.isEnabled(); }, 5000));
-    }
-};
+using ListWindowsTest = test::WindowFixture;
 
 } // namespace
 

@@ -1,9 +1,8 @@
+#include "app/ui/Vidorka_f.h"
 #include "core/FilmList.h"
 #include "core/ListFile.h"
 #include "core/SecretStore.h"
-#include "core/ui/Vidorka_f.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestClock.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -20,27 +19,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct MainWindowTest : ::testing::Test
+struct MainWindowTest : test::WindowFixture
 {
-    QTemporaryDir tmp;
-    test::TestClock clock{QDateTime(QDate(2026, 3, 7), QTime(9, 0, 0))};
-    MemorySecretStore secrets;
-    test::ScriptedPrompter prompter;
-
-    AppEnvironment env()
-    {
-        AppEnvironment e;
-        e.dataDir = tmp.path() + u'/';
-        e.clock = &clock;
-        e.secrets = &secrets;
-        e.prompter = &prompter;
-        return e;
-    }
-
-    QString iniPath() const { return QDir(tmp.path()).filePath(u"Vidorka.ini"_s); }
+    QString iniPath() const { return settingsPath(); }
 
     void writeIni(const QString& lines)
     {
+        QDir().mkpath(dataDir());
         QFile f(iniPath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write((u"[hlavní]\r\n"_s + lines).toUtf8());
@@ -81,7 +66,8 @@ TEST_F(MainWindowTest, ShowsTheCommandRowWithOnlyBuiltCommandsEnabled)
             EXPECT_EQ(b->toolTip(), hint);
         }
         // With no list open, only opening one and the menu act.
-        EXPECT_EQ(b->isEnabled(), command == Command::More || command == Command::Open) << caption.toStdString();
+        EXPECT_EQ(b->isEnabled(), command == Command::More || command == Command::Open)
+            << caption.toStdString();
     }
     EXPECT_FALSE(w.button(Command::NewList)->toolTip().isEmpty());
     EXPECT_FALSE(w.button(Command::Open)->toolTip().isEmpty());
@@ -149,7 +135,7 @@ TEST_F(MainWindowTest, ClosingWritesTheSettingsAndASecondStartReadsThem)
 TEST_F(MainWindowTest, FailingSettingsWriteAsksAndNoStillCloses)
 {
     // A folder in place of the file makes every write fail.
-    ASSERT_TRUE(QDir(tmp.path()).mkdir(u"Vidorka.ini"_s));
+    ASSERT_TRUE(QDir().mkpath(iniPath()));
     TForm1 w(env());
     w.show();
     prompter.addAnswer(Answer::Yes);

@@ -1,4 +1,4 @@
-#include "core/GridColumns.h"
+#include "browsing/GridColumns.h"
 
 #include "core/FilmColumns.h"
 #include "core/Settings.h"
@@ -72,6 +72,25 @@ int initialColumnWidth(const Settings& s, int col)
     default:
         return 0;
     }
+}
+
+std::vector<int> shownColumns(const Settings& s)
+{
+    std::vector<int> columns;
+    for (int col = 0; col < ColumnCount; ++col) {
+        if (isColumnShown(s, col))
+            columns.push_back(col);
+    }
+    return columns;
+}
+
+GridOptions gridOptions(const Settings& s)
+{
+    GridOptions options;
+    options.bothRatings = s.obe_hodnoceni;
+    options.ratingColumn = s.hodnoceni == Col::ImdbRating ? Col::ImdbRating : Col::CsfdRating;
+    options.watchedWithDates = s.zhlednuto_s_datem;
+    return options;
 }
 
 } // namespace vidorka

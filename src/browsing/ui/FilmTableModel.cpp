@@ -1,4 +1,4 @@
-#include "core/ui/FilmTableModel.h"
+#include "browsing/ui/FilmTableModel.h"
 
 #include "core/FilmList.h"
 

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "app/ui/MainCommands.h"
+#include "browsing/Sorting.h"
 #include "core/AppEnvironment.h"
 #include "core/ListFile.h"
 #include "core/Settings.h"
 
 #include <QMainWindow>
-#include <array>
 #include <memory>
 
 class QAction;
-class QMenu;
 class QPushButton;
 class QTableView;
 class QTimer;
@@ -21,40 +21,9 @@ class BusyWindow;
 class ErrorLog;
 class FilmList;
 class FilmTableModel;
+class FilterBar;
+class ShownRowsModel;
 class OpenListDialog;
-
-// Commands of the main window's button row and of its "Další..." menu.
-enum class Command
-{
-    NewList,
-    Open,
-    Add,
-    Remove,
-    Update,
-    SettingsDialog,
-    Sync,
-    Statistics,
-    More,
-    Cast,
-    Save,
-    RandomFilm,
-    RemoveAndDelete,
-    SendRatings,
-    WatchedFolders,
-    IgnoredMissing,
-    SearchWatched,
-    RemoveMissing,
-    ChangeTitle,
-    ChangeOriginalTitle,
-    RenameFiles,
-    RelocateFiles,
-    Media,
-    Export,
-    PortableCopy,
-    Backups,
-    About,
-    Count
-};
 
 // The main window: the command buttons, the film grid, and the program's start-up and closing.
 // UI thread.
@@ -78,6 +47,7 @@ public:
     QPushButton* button(Command c) const;
     QAction* menuAction(Command c) const;
     QTableView* grid() const { return m_grid; }
+    FilterBar* filterBar() const { return m_filterBar; }
 
     OpenListDialog* openListDialog() const { return m_openList; }
     BackupsWindow* backupsWindow() const { return m_backupsWindow; }
@@ -86,16 +56,28 @@ public:
     BusyWindow* openingWindow() const { return m_opening; }
     BusyWindow* finishingWindow() const { return m_finishing; }
 
-    // Remember the current film around a change of the shown rows and make it current again
-    // afterwards, scrolled into view (rows are found by their url, not their number).
-    void Zapamatovat_film();
+    // Zapamatovat_film (remember the film) and Obnovit_film (restore the film): around a change of
+    // the shown rows the current film is remembered and made current again afterwards, scrolled
+    // into view (rows are found by their url, not their number).
+    void Zapamatovat_film() override;
     void Obnovit_film();
+    // Povolit_filtry (enable the filters): the end of every filter change. Filtering goes on with
+    // the current conditions (unless films are loading), the remembered film is selected again and
+    // the per-film controls follow whether any film is shown.
+    void Povolit_filtry();
+    // One pass of the filter chain after a control changed.
+    void applyFilterChange();
+    // A loading run keeps every row shown; at its end the filters apply again.
+    void setLoadingFilms(bool loading);
     // While the loading window is shown the current film is not remembered.
     void setLoadingWindowVisible(bool visible) { m_loadingWindowVisible = visible; }
 
-    // Enable or disable the per-film controls.
+    // Povolit (enable) and Zakazat (disable) the per-film controls and the grid.
     void Povolit(bool selectFirst);
     void Zakazat();
+    // Loading, renaming or synchronising runs: the periodic save waits and "Aktualizovat" is off.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
     // Shows or hides columns as the settings decide.
     void applyColumnVisibility();
     // Applies the periodic-save settings to its timer.
@@ -115,7 +97,8 @@ protected:
 private:
     void buildCommands();
     void buildGrid();
-    void setCommandEnabled(Command c, bool enabled);
+    void headerClicked(int column);
+    void followColumns();
     void applyStartPlacement();
     void runStartChoice();
     void periodicSave();
@@ -125,12 +108,11 @@ private:
 
     // ListFileHost
     void setCaption(const QString& caption) override;
-    void rememberCurrentFilm() override;
     void reapplyFilters() override;
-    void resetFilters() override;
-    void sortFilms(int column, bool descending) override;
-    int sortColumn() const override { return m_sortColumn; }
-    bool sortDescending() const override { return m_sortDescending; }
+    void Vycistit() override;
+    void sortTable(int column, bool descending) override;
+    int sortColumn() const override { return m_sort.column; }
+    bool sortDescending() const override { return m_sort.descending; }
     void restartPeriodicSave() override;
     void openingStarted() override;
     void openingFinished() override;
@@ -149,19 +131,19 @@ private:
     FilmList* m_films = nullptr;
     std::unique_ptr<ListFile> m_listFile;
     FilmTableModel* m_model = nullptr;
+    ShownRowsModel* m_shown = nullptr;
+    FilterBar* m_filterBar = nullptr;
+    bool m_loadingFilms = false;
     QTableView* m_grid = nullptr;
-    QMenu* m_moreMenu = nullptr;
+    MainCommands* m_commands = nullptr;
     QTimer* m_periodicSave = nullptr;
     BusyWindow* m_opening = nullptr;
     BusyWindow* m_finishing = nullptr;
     OpenListDialog* m_openList = nullptr;
     BackupsWindow* m_backupsWindow = nullptr;
-    int m_sortColumn = 0;
-    bool m_sortDescending = false;
+    SortState m_sort;
     QString m_rememberedUrl;
     bool m_loadingWindowVisible = false;
-    std::array<QPushButton*, std::size_t(Command::Count)> m_buttons{};
-    std::array<QAction*, std::size_t(Command::Count)> m_actions{};
     bool m_firstStart = false;
     bool m_shownOnce = false;
     bool m_startupFinished = false;

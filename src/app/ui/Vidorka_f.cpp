@@ -1,17 +1,20 @@
-#include "core/ui/Vidorka_f.h"
+#include "app/ui/Vidorka_f.h"
 
-#include "browsing/Sorting.h"
+#include "browsing/Edits.h"
+#include "browsing/FilterCondition.h"
+#include "browsing/GridColumns.h"
+#include "browsing/ui/FilmTableModel.h"
+#include "browsing/ui/FilterBar.h"
+#include "browsing/ui/ShownRowsModel.h"
 #include "core/Clock.h"
 #include "core/DataDir.h"
 #include "core/ErrorLog.h"
 #include "core/FilmList.h"
-#include "core/GridColumns.h"
 #include "core/ListFile.h"
 #include "core/SettingsFile.h"
 #include "core/Startup.h"
 #include "core/Version.h"
 #include "core/ui/BusyWindow.h"
-#include "core/ui/FilmTableModel.h"
 #include "core/ui/Looks.h"
 #include "core/ui/Otevrit_seznam_f.h"
 #include "core/ui/QtFileChooser.h"
@@ -26,7 +29,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -49,76 +51,6 @@ namespace {
 // Client area of the window for an outer size of the settings file (standard frame 16 × 38 px).
 constexpr int FrameWidth = 16;
 constexpr int FrameHeight = 38;
-
-struct CommandInfo
-{
-    Command command;
-    const char16_t* caption;
-    const char16_t* hint;
-    std::array<QKeyCombination, 2> keys;
-    bool alwaysActs; // acts even while disabled-looking commands would not (Ctrl+O, Ctrl+L)
-};
-
-constexpr QKeyCombination NoKey{};
-
-// Buttons, left to right.
-// clang-format off
-const std::array<CommandInfo, 9> ButtonCommands = {{
-    {Command::NewList, u"&Nový seznam", u"Vytvoří nový seznam filmů", {Qt::Key_F1, Qt::CTRL | Qt::Key_N}, false},
-    {Command::Open, u"O&tevřít", u"Otevře nabídku pro otevření seznamu", {Qt::Key_F2, Qt::CTRL | Qt::Key_O}, true},
-    {Command::Add, u"&Přidat", u"Otevře okno pro přidání filmů či seriálů", {Qt::Key_F3, NoKey}, false},
-    {Command::Remove, u"&Odebrat", u"Odebere označené filmy", {Qt::Key_F4, NoKey}, false},
-    {Command::Update, u"Aktuali&zovat", u"Aktualizuje označené nebo všechny filmy", {Qt::Key_F5, Qt::CTRL | Qt::Key_R}, false},
-    {Command::SettingsDialog, u"&Nastavení", u"Otevře nabídku nastavení", {Qt::Key_F6, NoKey}, false},
-    {Command::Sync, u"S&ynchronizovat", u"Synchronizuje filmy s webovou verzí aplikace Vidorka", {Qt::Key_F7, NoKey}, false},
-    {Command::Statistics, u"S&tatistika", u"Otevře statistiku aktuálně zobrazených filmů", {Qt::Key_F8, NoKey}, false},
-    {Command::More, u"Dal&ší...", u"", {Qt::Key_F9, NoKey}, false},
-}};
-
-// Items of the "Další..." menu, top to bottom.
-const std::array<CommandInfo, 17> MenuCommands = {{
-    {Command::Save, u"&Uložit", u"", {Qt::CTRL | Qt::Key_S, NoKey}, false},
-    {Command::RandomFilm, u"Vybrat náhodný &film (Control + H)", u"", {Qt::CTRL | Qt::Key_H, NoKey}, false},
-    {Command::RemoveAndDelete, u"O&debrat a smazat soubory", u"", {NoKey, NoKey}, false},
-    {Command::SendRatings, u"Odeslat moje &hodnocení na ČSFD - bohužel kvůli změně ČSFD nejde", u"", {NoKey, NoKey}, false},
-    {Command::WatchedFolders, u"&Sledované složky a ignorované", u"", {NoKey, NoKey}, false},
-    {Command::IgnoredMissing, u"&Ignorované neexistující", u"", {NoKey, NoKey}, false},
-    {Command::SearchWatched, u"&Prohledat sledované složky (Control + + (1))", u"", {Qt::CTRL | Qt::Key_1, NoKey}, false},
-    {Command::RemoveMissing, u"Ode&brat soubory/filmy chybějící na disku (Control + ě (2))", u"", {Qt::CTRL | Qt::Key_2, NoKey}, false},
-    {Command::ChangeTitle, u"Změnit &název", u"", {NoKey, NoKey}, false},
-    {Command::ChangeOriginalTitle, u"Změnit originální náze&v", u"", {NoKey, NoKey}, false},
-    {Command::RenameFiles, u"Pře&jmenovat soubory", u"", {NoKey, NoKey}, false},
-    {Command::RelocateFiles, u"Změnit &umístění souborů", u"", {NoKey, NoKey}, false},
-    {Command::Media, u"&Média tohoto filmu (Control + I)", u"", {Qt::CTRL | Qt::Key_I, NoKey}, false},
-    {Command::Export, u"&Export / Tisk...", u"", {Qt::CTRL | Qt::Key_P, NoKey}, false},
-    {Command::PortableCopy, u"Vytvořit přenosnou ve&rzi", u"", {NoKey, NoKey}, false},
-    {Command::Backups, u"&Zálohy", u"", {Qt::CTRL | Qt::Key_L, NoKey}, true},
-    {Command::About, u"&O programu", u"", {NoKey, NoKey}, false},
-}};
-// clang-format on
-
-// Commands whose behaviour exists in this build; every other control stays disabled.
-bool isBuilt(Command c)
-{
-    switch (c) {
-    case Command::NewList:
-    case Command::Open:
-    case Command::More:
-    case Command::Save:
-    case Command::Backups:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Controls that follow the shown films (Povolit / Zakazat).
-constexpr std::array PerFilmCommands = {
-    Command::Remove,        Command::Update,      Command::Statistics,          Command::Save,
-    Command::RandomFilm,    Command::Export,      Command::RemoveAndDelete,     Command::SendRatings,
-    Command::RemoveMissing, Command::ChangeTitle, Command::ChangeOriginalTitle, Command::RenameFiles,
-    Command::RelocateFiles, Command::Media,
-};
 
 QString text(const char16_t* s)
 {
@@ -152,8 +84,7 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     m_listFile = std::make_unique<ListFile>(*m_films, m_settings, m_env.dataDir, *m_env.clock, *m_prompter,
                                             *m_chooser);
     m_listFile->setHost(this);
-    m_sortColumn = m_settings.razeni_sloupec;
-    m_sortDescending = m_settings.razeni == 1;
+    m_sort = SortState::remembered(m_settings);
 
     initWindowResources();
     setWindowIcon([] {
@@ -169,12 +100,10 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     setCentralWidget(central);
     buildCommands();
     buildGrid();
-    connect(button(Command::NewList), &QPushButton::clicked, this, [this] { m_listFile->newList(); });
-    connect(button(Command::Open), &QPushButton::clicked, this, &TForm1::openCommand);
-    connect(menuAction(Command::Save), &QAction::triggered, this,
-            [this] { m_listFile->Ulozit(SaveMode::WithDialog); });
-    connect(menuAction(Command::Backups), &QAction::triggered, this,
-            [this] { m_backupsWindow->showWindow(); });
+    m_commands->onTriggered(Command::NewList, [this] { m_listFile->newList(); });
+    m_commands->onTriggered(Command::Open, [this] { openCommand(); });
+    m_commands->onTriggered(Command::Save, [this] { m_listFile->Ulozit(SaveMode::WithDialog); });
+    m_commands->onTriggered(Command::Backups, [this] { m_backupsWindow->showWindow(); });
 
     m_opening = new BusyWindow(BusyKind::Opening, this);
     m_finishing = new BusyWindow(BusyKind::Finishing, this);
@@ -204,13 +133,13 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
 
     setWindowTitle(QStringLiteral("Vidorka"));
     connect(m_films, &FilmList::modifiedChanged, this,
-            [this](bool modified) { setCommandEnabled(Command::Save, modified); });
+            [this](bool modified) { m_commands->setEnabled(Command::Save, modified); });
     m_films->Prepnout_zmeneno(false);
     m_films->Nazvy_sloupcu(m_settings);
     applyColumnVisibility();
     Zakazat();
-    setCommandEnabled(Command::NewList, false);
-    setCommandEnabled(Command::Backups, true);
+    m_commands->setEnabled(Command::NewList, false);
+    m_commands->setEnabled(Command::Backups, true);
 }
 
 TForm1::~TForm1() = default;
@@ -220,63 +149,7 @@ void TForm1::buildCommands()
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     static_cast<QVBoxLayout*>(centralWidget()->layout())->addLayout(row);
-
-    auto addShortcuts = [this](const CommandInfo& info, const std::function<void()>& run) {
-        for (const QKeyCombination key : info.keys) {
-            if (key == NoKey)
-                continue;
-            auto* sc = new QShortcut(QKeySequence(key), this);
-            connect(sc, &QShortcut::activated, this, [this, info, run] {
-                if (!isEnabled())
-                    return;
-                const bool enabled = m_buttons[std::size_t(info.command)]
-                                         ? m_buttons[std::size_t(info.command)]->isEnabled()
-                                         : m_actions[std::size_t(info.command)]->isEnabled();
-                if (enabled || (info.alwaysActs && isBuilt(info.command)))
-                    run();
-            });
-        }
-    };
-
-    m_moreMenu = new QMenu(this);
-    for (const CommandInfo& info : MenuCommands) {
-        QAction* action = m_moreMenu->addAction(text(info.caption));
-        m_actions[std::size_t(info.command)] = action;
-        if (info.keys[0] != NoKey)
-            action->setShortcut(QKeySequence(info.keys[0]));
-        action->setShortcutContext(Qt::WidgetShortcut); // the window's own shortcuts decide
-        action->setEnabled(false);
-        addShortcuts(info, [action] { action->trigger(); });
-    }
-    connect(m_moreMenu, &QMenu::aboutToShow, this, [this] {
-        for (QAction* a : m_moreMenu->actions()) {
-            if (a->isEnabled()) {
-                m_moreMenu->setActiveAction(a);
-                break;
-            }
-        }
-    });
-
-    for (const CommandInfo& info : ButtonCommands) {
-        auto* b = new QPushButton(text(info.caption), this);
-        b->setObjectName(QStringLiteral("button%1").arg(int(info.command)));
-        b->setToolTip(text(info.hint));
-        b->setEnabled(isBuilt(info.command));
-        m_buttons[std::size_t(info.command)] = b;
-        row->addWidget(b);
-        addShortcuts(info, [b] { b->click(); });
-    }
-    m_buttons[std::size_t(Command::More)]->setMenu(m_moreMenu);
-
-    auto* cast = new QPushButton(this);
-    const bool open = m_settings.herci_s_fotkami;
-    cast->setText(open ? QStringLiteral("H&rají <<") : QStringLiteral("H&rají >>"));
-    cast->setToolTip(open ? QStringLiteral("Zavře postranní lištu s fotkami herců")
-                          : QStringLiteral("Otevře postranní lištu s fotkami herců"));
-    cast->setEnabled(isBuilt(Command::Cast));
-    m_buttons[std::size_t(Command::Cast)] = cast;
-    row->addWidget(cast);
-    row->addStretch(1);
+    m_commands = new MainCommands(this, row, m_settings.herci_s_fotkami);
 
     for (QKeySequence key : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)}) {
         auto* sc = new QShortcut(key, this);
@@ -289,52 +162,80 @@ void TForm1::buildCommands()
 
 void TForm1::buildGrid()
 {
+    auto* column = static_cast<QVBoxLayout*>(centralWidget()->layout());
+    m_filterBar = new FilterBar(m_settings, *m_env.clock, this);
+    // The row follows the window's width; the window's minimum size comes from the layout rules.
+    m_filterBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    column->addWidget(m_filterBar);
+    connect(m_filterBar, &FilterBar::filtersChanged, this, &TForm1::applyFilterChange);
+    connect(m_filterBar, &FilterBar::focusGridRequested, this, [this] { m_grid->setFocus(); });
+    connect(m_filterBar, &FilterBar::ratingDatabaseChosen, this, [this](int ratingColumn) {
+        m_settings.hodnoceni = ratingColumn;
+        applyColumnVisibility();
+    });
+
     m_model = new FilmTableModel(*m_films, this);
+    m_shown = new ShownRowsModel(*m_films, m_model, this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setModel(m_model);
+    m_grid->setAccessibleName(QStringLiteral("Filmy"));
+    m_grid->setModel(m_shown);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setShowGrid(true);
     m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setFixedHeight(22);
-    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
+    QHeaderView* header = m_grid->horizontalHeader();
+    header->setFixedHeight(22);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(m_sort.column, m_sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    connect(header, &QHeaderView::sectionClicked, this, &TForm1::headerClicked);
+    connect(header, &QHeaderView::sectionResized, this, &TForm1::followColumns);
     m_grid->setWordWrap(false);
-    static_cast<QVBoxLayout*>(centralWidget()->layout())->addWidget(m_grid, 1);
+    column->addWidget(m_grid, 1);
+}
+
+void TForm1::headerClicked(int column)
+{
+    QHeaderView* header = m_grid->horizontalHeader();
+    if (sortStyle(column) == SortStyle::None || m_films->filmCount() < 1) {
+        header->setSortIndicator(m_sort.column, m_sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        return;
+    }
+    m_sort.click(column);
+    Zapamatovat_film();
+    m_films->reorder(sortOrder(m_films->films(), m_sort.column, m_sort.descending));
+    header->setSortIndicator(m_sort.column, m_sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    Povolit_filtry();
+}
+
+void TForm1::followColumns()
+{
+    int title = m_grid->columnWidth(Col::Title);
+    if (!m_grid->isColumnHidden(Col::OriginalTitle))
+        title += m_grid->columnWidth(Col::OriginalTitle);
+    m_filterBar->followColumns(title, m_grid->columnWidth(Col::Genres), m_grid->columnWidth(Col::Director),
+                               m_grid->columnWidth(Col::Country));
 }
 
 QPushButton* TForm1::button(Command c) const
 {
-    return m_buttons[std::size_t(c)];
+    return m_commands->button(c);
 }
 
 QAction* TForm1::menuAction(Command c) const
 {
-    return m_actions[std::size_t(c)];
-}
-
-void TForm1::setCommandEnabled(Command c, bool enabled)
-{
-    enabled = enabled && isBuilt(c);
-    if (QPushButton* b = m_buttons[std::size_t(c)])
-        b->setEnabled(enabled);
-    if (QAction* a = m_actions[std::size_t(c)])
-        a->setEnabled(enabled);
+    return m_commands->action(c);
 }
 
 void TForm1::Povolit(bool selectFirst)
 {
     if (m_films->filmCount() < 1 || m_films->cell(1, Col::Title).isEmpty())
         return;
-    bool anyMarked = false;
-    for (int r = 1; r <= m_films->filmCount() && !anyMarked; ++r)
-        anyMarked = m_films->film(r).marked;
-    setCommandEnabled(Command::Remove, anyMarked);
-    for (Command c : {Command::Statistics, Command::Export, Command::RemoveAndDelete})
-        setCommandEnabled(c, true);
-    setCommandEnabled(Command::Update, !m_busy);
-    setCommandEnabled(Command::Save, m_films->listModified());
+    m_commands->Povolit(markedCount(*m_films), m_busy, m_films->listModified());
     if (selectFirst)
         m_grid->selectRow(0);
     m_grid->setEnabled(true);
@@ -342,9 +243,15 @@ void TForm1::Povolit(bool selectFirst)
 
 void TForm1::Zakazat()
 {
-    for (Command c : PerFilmCommands)
-        setCommandEnabled(c, false);
+    m_commands->Zakazat();
     m_grid->setEnabled(false);
+}
+
+void TForm1::setBusy(bool busy)
+{
+    m_busy = busy;
+    if (m_grid->isEnabled())
+        m_commands->setEnabled(Command::Update, !busy);
 }
 
 void TForm1::Zapamatovat_film()
@@ -352,16 +259,47 @@ void TForm1::Zapamatovat_film()
     if (m_loadingWindowVisible)
         return;
     const QModelIndex current = m_grid->currentIndex();
-    m_rememberedUrl = current.isValid() ? m_films->cell(current.row() + 1, Col::Url) : QString();
+    m_rememberedUrl =
+        current.isValid() ? m_films->cell(m_shown->filmRow(current.row()), Col::Url) : QString();
 }
 
 void TForm1::Obnovit_film()
 {
-    const int row = m_rememberedUrl.isEmpty() ? 0 : m_films->findByUrl(m_rememberedUrl);
-    if (row < 1)
+    const int filmRow = m_rememberedUrl.isEmpty() ? 0 : m_films->findByUrl(m_rememberedUrl);
+    const int shown = filmRow < 1 ? -1 : m_shown->shownRow(filmRow);
+    if (shown < 0) {
+        if (m_shown->rowCount() > 0 && !m_grid->currentIndex().isValid())
+            m_grid->selectRow(0);
         return;
-    m_grid->selectRow(row - 1);
-    m_grid->scrollTo(m_model->index(row - 1, 0));
+    }
+    m_grid->selectRow(shown);
+    m_grid->scrollTo(m_shown->index(shown, 0), QAbstractItemView::PositionAtCenter);
+}
+
+void TForm1::applyFilterChange()
+{
+    Zapamatovat_film();
+    Povolit_filtry();
+}
+
+void TForm1::Povolit_filtry()
+{
+    m_shown->setCondition(FilterCondition(m_filterBar->state(), m_env.clock->now().date()));
+    m_shown->setFilteringOn(!m_loadingFilms);
+    Obnovit_film();
+    if (m_shown->rowCount() == 0) {
+        Zakazat();
+    } else {
+        m_grid->setEnabled(true);
+        Povolit(false);
+    }
+}
+
+void TForm1::setLoadingFilms(bool loading)
+{
+    m_loadingFilms = loading;
+    Zapamatovat_film();
+    Povolit_filtry();
 }
 
 void TForm1::applyColumnVisibility()
@@ -372,6 +310,7 @@ void TForm1::applyColumnVisibility()
         if (shown)
             m_grid->setColumnWidth(c, initialColumnWidth(m_settings, c));
     }
+    followColumns();
 }
 
 void TForm1::applyPeriodicSave()
@@ -482,27 +421,25 @@ void TForm1::setCaption(const QString& caption)
     setWindowTitle(caption);
 }
 
-void TForm1::rememberCurrentFilm()
-{
-    Zapamatovat_film();
-}
-
 void TForm1::reapplyFilters()
 {
-    // The filter row is not built yet; every film is shown, so only the current film returns.
-    Obnovit_film();
+    Povolit_filtry();
 }
 
-void TForm1::resetFilters()
+void TForm1::Vycistit()
 {
-    // Nothing to reset until the filter row exists.
+    m_filterBar->resetAll();
+    // The own-rating correction runs once more two seconds later and applies every filter again.
+    m_env.clock->after(2000, this, [this] { applyFilterChange(); });
 }
 
-void TForm1::sortFilms(int column, bool descending)
+void TForm1::sortTable(int column, bool descending)
 {
-    m_sortColumn = column;
-    m_sortDescending = descending;
+    m_sort.column = column;
+    m_sort.descending = descending;
     m_films->reorder(sortOrder(m_films->films(), column, descending));
+    m_grid->horizontalHeader()->setSortIndicator(column,
+                                                 descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TForm1::restartPeriodicSave()
@@ -515,11 +452,11 @@ void TForm1::openingStarted()
 {
     setEnabled(false);
     m_opening->showBusy();
-    setCommandEnabled(Command::NewList, true);
+    m_commands->setEnabled(Command::NewList, true);
     Povolit(true);
     // The rows settle first, then the window comes back.
-    QTimer::singleShot(1900, this,
-                       [this] { QTimer::singleShot(100, this, [this] { m_listFile->finishOpen(); }); });
+    m_env.clock->after(1900, this,
+                       [this] { m_env.clock->after(100, this, [this] { m_listFile->finishOpen(); }); });
 }
 
 void TForm1::openingFinished()
@@ -531,7 +468,7 @@ void TForm1::openingFinished()
 
 void TForm1::tableEmpty()
 {
-    setCommandEnabled(Command::NewList, false);
+    m_commands->setEnabled(Command::NewList, false);
     Zakazat();
 }
 
@@ -543,8 +480,8 @@ void TForm1::showOpenListDialogLater()
 void TForm1::companionListsLoaded()
 {
     const CompanionLists& lists = m_listFile->companions();
-    setCommandEnabled(Command::SearchWatched, !lists.list(Companion::WatchedFolders).isEmpty());
-    setCommandEnabled(Command::IgnoredMissing, !lists.list(Companion::IgnoredMissing).isEmpty());
+    m_commands->setEnabled(Command::SearchWatched, !lists.list(Companion::WatchedFolders).isEmpty());
+    m_commands->setEnabled(Command::IgnoredMissing, !lists.list(Companion::IgnoredMissing).isEmpty());
 }
 
 void TForm1::focusGrid()
@@ -578,8 +515,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     }
 
     capturePlacement(m_settings, placement);
-    m_settings.razeni_sloupec = m_sortColumn;
-    m_settings.razeni = m_sortDescending ? 1 : 0;
+    m_sort.store(m_settings);
     m_settings.automaticky_ukladat_prubezne = m_periodicSave->isActive();
     m_settings.automaticky_ukladat_po = m_periodicSave->interval() / 60000;
     m_settings.posledni_verze = programVersion();

@@ -1,0 +1,212 @@
+#include "app/ui/MainCommands.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace vidorka {
+
+namespace {
+
+struct CommandInfo
+{
+    Command command;
+    const char16_t* caption;
+    const char16_t* hint;
+    std::array<QKeyCombination, 2> keys;
+    bool alwaysActs; // its shortcut acts even while the command looks disabled (Ctrl+O, Ctrl+L)
+};
+
+constexpr QKeyCombination NoKey{};
+
+// Buttons, left to right.
+// clang-format off
+const std::array<CommandInfo, 9> ButtonCommands = {{
+    {Command::NewList, u"&Nový seznam", u"Vytvoří nový seznam filmů", {Qt::Key_F1, Qt::CTRL | Qt::Key_N}, false},
+    {Command::Open, u"O&tevřít", u"Otevře nabídku pro otevření seznamu", {Qt::Key_F2, Qt::CTRL | Qt::Key_O}, true},
+    {Command::Add, u"&Přidat", u"Otevře okno pro přidání filmů či seriálů", {Qt::Key_F3, NoKey}, false},
+    {Command::Remove, u"&Odebrat", u"Odebere označené filmy", {Qt::Key_F4, NoKey}, false},
+    {Command::Update, u"Aktuali&zovat", u"Aktualizuje označené nebo všechny filmy", {Qt::Key_F5, Qt::CTRL | Qt::Key_R}, false},
+    {Command::SettingsDialog, u"&Nastavení", u"Otevře nabídku nastavení", {Qt::Key_F6, NoKey}, false},
+    {Command::Sync, u"S&ynchronizovat", u"Synchronizuje filmy s webovou verzí aplikace Vidorka", {Qt::Key_F7, NoKey}, false},
+    {Command::Statistics, u"S&tatistika", u"Otevře statistiku aktuálně zobrazených filmů", {Qt::Key_F8, NoKey}, false},
+    {Command::More, u"Dal&ší...", u"", {Qt::Key_F9, NoKey}, false},
+}};
+
+// Items of the "Další..." menu, top to bottom.
+const std::array<CommandInfo, 17> MenuCommands = {{
+    {Command::Save, u"&Uložit", u"", {Qt::CTRL | Qt::Key_S, NoKey}, false},
+    {Command::RandomFilm, u"Vybrat náhodný &film (Control + H)", u"", {Qt::CTRL | Qt::Key_H, NoKey}, false},
+    {Command::RemoveAndDelete, u"O&debrat a smazat soubory", u"", {NoKey, NoKey}, false},
+    {Command::SendRatings, u"Odeslat moje &hodnocení na ČSFD - bohužel kvůli změně ČSFD nejde", u"", {NoKey, NoKey}, false},
+    {Command::WatchedFolders, u"&Sledované složky a ignorované", u"", {NoKey, NoKey}, false},
+    {Command::IgnoredMissing, u"&Ignorované neexistující", u"", {NoKey, NoKey}, false},
+    {Command::SearchWatched, u"&Prohledat sledované složky (Control + + (1))", u"", {Qt::CTRL | Qt::Key_1, NoKey}, false},
+    {Command::RemoveMissing, u"Ode&brat soubory/filmy chybějící na disku (Control + ě (2))", u"", {Qt::CTRL | Qt::Key_2, NoKey}, false},
+    {Command::ChangeTitle, u"Změnit &název", u"", {NoKey, NoKey}, false},
+    {Command::ChangeOriginalTitle, u"Změnit originální náze&v", u"", {NoKey, NoKey}, false},
+    {Command::RenameFiles, u"Pře&jmenovat soubory", u"", {NoKey, NoKey}, false},
+    {Command::RelocateFiles, u"Změnit &umístění souborů", u"", {NoKey, NoKey}, false},
+    {Command::Media, u"&Média tohoto filmu (Control + I)", u"", {Qt::CTRL | Qt::Key_I, NoKey}, false},
+    {Command::Export, u"&Export / Tisk...", u"", {Qt::CTRL | Qt::Key_P, NoKey}, false},
+    {Command::PortableCopy, u"Vytvořit přenosnou ve&rzi", u"", {NoKey, NoKey}, false},
+    {Command::Backups, u"&Zálohy", u"", {Qt::CTRL | Qt::Key_L, NoKey}, true},
+    {Command::About, u"&O programu", u"", {NoKey, NoKey}, false},
+}};
+// clang-format on
+
+// Commands whose behaviour exists in this build; every other control stays disabled.
+bool isBuilt(Command c)
+{
+    switch (c) {
+    case Command::NewList:
+    case Command::Open:
+    case Command::More:
+    case Command::Save:
+    case Command::Backups:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Controls that follow the shown films.
+constexpr std::array PerFilmCommands = {
+    Command::Remove,        Command::Update,      Command::Statistics,          Command::Save,
+    Command::RandomFilm,    Command::Export,      Command::RemoveAndDelete,     Command::SendRatings,
+    Command::RemoveMissing, Command::ChangeTitle, Command::ChangeOriginalTitle, Command::RenameFiles,
+    Command::RelocateFiles, Command::Media,
+};
+
+const CommandInfo* infoOf(Command c)
+{
+    for (const CommandInfo& info : ButtonCommands) {
+        if (info.command == c)
+            return &info;
+    }
+    for (const CommandInfo& info : MenuCommands) {
+        if (info.command == c)
+            return &info;
+    }
+    return nullptr;
+}
+
+QString text(const char16_t* s)
+{
+    return QString::fromUtf16(s);
+}
+
+// What a screen reader says for a caption: without its accelerator mark.
+QString accessibleCaption(QString caption)
+{
+    return caption.remove(u'&');
+}
+
+} // namespace
+
+MainCommands::MainCommands(QWidget* window, QBoxLayout* row, bool castOpen)
+    : QObject(window), m_window(window)
+{
+    m_moreMenu = new QMenu(window);
+    m_moreMenu->setAccessibleName(QStringLiteral("Další"));
+    for (const CommandInfo& info : MenuCommands) {
+        QAction* action = m_moreMenu->addAction(text(info.caption));
+        m_actions[std::size_t(info.command)] = action;
+        if (info.keys[0] != NoKey)
+            action->setShortcut(QKeySequence(info.keys[0]));
+        action->setShortcutContext(Qt::WidgetShortcut); // the window's own shortcuts decide
+        action->setEnabled(false);
+        addShortcuts(info.command, [action] { action->trigger(); });
+    }
+    connect(m_moreMenu, &QMenu::aboutToShow, this, [this] {
+        for (QAction* a : m_moreMenu->actions()) {
+            if (a->isEnabled()) {
+                m_moreMenu->setActiveAction(a);
+                break;
+            }
+        }
+    });
+
+    for (const CommandInfo& info : ButtonCommands) {
+        auto* b = new QPushButton(text(info.caption), window);
+        b->setObjectName(QStringLiteral("button%1").arg(int(info.command)));
+        b->setToolTip(text(info.hint));
+        b->setAccessibleName(accessibleCaption(text(info.caption)));
+        b->setAccessibleDescription(text(info.hint));
+        b->setEnabled(isBuilt(info.command));
+        m_buttons[std::size_t(info.command)] = b;
+        row->addWidget(b);
+        addShortcuts(info.command, [b] { b->click(); });
+    }
+    m_buttons[std::size_t(Command::More)]->setMenu(m_moreMenu);
+
+    auto* cast = new QPushButton(window);
+    cast->setText(castOpen ? QStringLiteral("H&rají <<") : QStringLiteral("H&rají >>"));
+    cast->setToolTip(castOpen ? QStringLiteral("Zavře postranní lištu s fotkami herců")
+                              : QStringLiteral("Otevře postranní lištu s fotkami herců"));
+    cast->setAccessibleName(QStringLiteral("Hrají"));
+    cast->setAccessibleDescription(cast->toolTip());
+    cast->setEnabled(isBuilt(Command::Cast));
+    m_buttons[std::size_t(Command::Cast)] = cast;
+    row->addWidget(cast);
+    row->addStretch(1);
+}
+
+void MainCommands::addShortcuts(Command c, const std::function<void()>& run)
+{
+    const CommandInfo* info = infoOf(c);
+    for (const QKeyCombination key : info->keys) {
+        if (key == NoKey)
+            continue;
+        auto* sc = new QShortcut(QKeySequence(key), m_window);
+        const bool alwaysActs = info->alwaysActs && isBuilt(c);
+        connect(sc, &QShortcut::activated, this, [this, c, run, alwaysActs] {
+            if (m_window->isEnabled() && (isEnabled(c) || alwaysActs))
+                run();
+        });
+    }
+}
+
+void MainCommands::onTriggered(Command c, const std::function<void()>& run)
+{
+    if (QPushButton* b = button(c))
+        connect(b, &QPushButton::clicked, this, run);
+    else if (QAction* a = action(c))
+        connect(a, &QAction::triggered, this, run);
+}
+
+void MainCommands::setEnabled(Command c, bool enabled)
+{
+    enabled = enabled && isBuilt(c);
+    if (QPushButton* b = button(c))
+        b->setEnabled(enabled);
+    if (QAction* a = action(c))
+        a->setEnabled(enabled);
+}
+
+bool MainCommands::isEnabled(Command c) const
+{
+    if (QPushButton* b = button(c))
+        return b->isEnabled();
+    return action(c)->isEnabled();
+}
+
+void MainCommands::Povolit(int markedFilms, bool busy, bool listModified)
+{
+    setEnabled(Command::Remove, markedFilms > 0);
+    for (Command c : {Command::Statistics, Command::Export, Command::RemoveAndDelete})
+        setEnabled(c, true);
+    setEnabled(Command::Update, !busy);
+    setEnabled(Command::Save, listModified);
+}
+
+void MainCommands::Zakazat()
+{
+    for (Command c : PerFilmCommands)
+        setEnabled(c, false);
+}
+
+} // namespace vidorka
