@@ -1,6 +1,6 @@
 #include "core/IniFile.h"
 
-#include "core/Cp1250.h"
+#include "core/CodePage.h"
 
 #include <QStringDecoder>
 
@@ -17,12 +17,26 @@ QString decodeText(const QByteArray& bytes)
         QStringDecoder decoder(QStringDecoder::Utf16);
         return decoder.decode(bytes);
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    // Files written by older versions on Windows are in the ANSI code page.
-    return Cp1250::decode(bytes);
+    if (QByteArrayView(bytes).isValidUtf8())
+        return QString::fromUtf8(bytes);
+    // Files written by older versions on Windows are in the ANSI code page. Deciding line by line
+    // keeps one stray byte from turning every Czech letter of a UTF-8 file, the section name
+    // among them, into something else. No UTF-8 sequence contains a line feed.
+    CodePage::Decoder windows1250(CodePage::Windows1250);
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype start = 0;
+    while (start <= bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        const QByteArrayView line = QByteArrayView(bytes).sliced(start, end - start);
+        text += line.isValidUtf8() ? QString::fromUtf8(line) : windows1250.decode(line);
+        if (end < bytes.size())
+            text += u'\n';
+        start = end + 1;
+    }
+    return text;
 }
 
 // The section name of a header line "[name]", or nothing for other lines.
@@ -32,6 +46,30 @@ std::optional<QString> sectionHeader(QStringView line)
     if (trimmed.size() < 2 || !trimmed.startsWith(u'[') || !trimmed.endsWith(u']'))
         return std::nullopt;
     return trimmed.sliced(1, trimmed.size() - 2).trimmed().toString();
+}
+
+// Whether a backslash before c would read as an escape inside quotes: c is written as a
+// backslash sequence itself, or completes one.
+bool startsEscape(QChar c)
+{
+    return c == u'\\' || c == u'r' || c == u'n' || c == u'\r' || c == u'\n';
+}
+
+QString unescaped(QStringView quoted)
+{
+    QString text;
+    text.reserve(quoted.size());
+    for (qsizetype i = 0; i < quoted.size(); ++i) {
+        const QChar c = quoted[i];
+        const QChar next = i + 1 < quoted.size() ? quoted[i + 1] : QChar();
+        if (c == u'\\' && (next == u'\\' || next == u'r' || next == u'n')) {
+            text += next == u'r' ? QChar(u'\r') : next == u'n' ? QChar(u'\n') : next;
+            ++i;
+        } else {
+            text += c;
+        }
+    }
+    return text;
 }
 
 } // namespace
@@ -99,12 +137,37 @@ std::optional<QString> IniFile::value(QStringView section, QStringView key) cons
         const qsizetype eq = trimmed.indexOf(u'=');
         if (eq <= 0 || trimmed.first(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0)
             continue;
-        QStringView value = trimmed.sliced(eq + 1).trimmed();
+        const QStringView value = trimmed.sliced(eq + 1).trimmed();
         if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
-            value = value.sliced(1, value.size() - 2);
+            return unescaped(value.sliced(1, value.size() - 2));
         return value.toString();
     }
     return std::nullopt;
+}
+
+QString IniFile::valueText(QStringView value, bool quoted)
+{
+    const bool breaks = value.contains(u'\r') || value.contains(u'\n');
+    const bool enclosed = value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"');
+    if (!quoted && !breaks && !enclosed && value.trimmed().size() == value.size())
+        return value.toString(); // as every version wrote it
+    QString text;
+    text.reserve(value.size() + 2);
+    text += u'"';
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == u'\r') {
+            text += u"\\r";
+        } else if (c == u'\n') {
+            text += u"\\n";
+        } else if (c == u'\\' && i + 1 < value.size() && startsEscape(value[i + 1])) {
+            text += u"\\\\";
+        } else {
+            text += c;
+        }
+    }
+    text += u'"';
+    return text;
 }
 
 void IniFile::replaceSection(const QString& section, const QList<Entry>& entries)

@@ -18,14 +18,25 @@ class IniFile
 public:
     using Entry = std::pair<QString, QString>; // key, value text as written
 
-    // Reads UTF-8 (with or without BOM) and UTF-16 with BOM; other bytes are windows-1250.
+    // Reads UTF-16 with BOM, UTF-8 with BOM, else each line as UTF-8 when it is valid UTF-8 and
+    // as windows-1250 otherwise: a stray byte in one value costs that value only, and files of
+    // older versions (windows-1250 throughout) still read.
     static IniFile fromBytes(const QByteArray& bytes);
     // UTF-8 without BOM, CR LF after every line.
     QByteArray toBytes() const;
 
     // The first value of the key in the first section of that name: blanks around it removed and
-    // one pair of enclosing double quotes taken off. Empty when the key is missing.
+    // one pair of enclosing double quotes taken off; inside those quotes the two-character
+    // sequences backslash-backslash, backslash-r and backslash-n stand for a backslash, CR and LF
+    // (any other backslash is itself). Empty when the key is missing.
     std::optional<QString> value(QStringView section, QStringView key) const;
+
+    // The text to write after "key=" so that value() reads exactly this value back. A value that
+    // needs nothing is written as it is, in quotes when quoted is set. Blanks at either end and
+    // enclosing quotes, which reading would take off, are kept by quoting; line breaks, which
+    // would end the line, are escaped inside the quotes, as is a backslash only where it would
+    // otherwise read as the start of an escape (so paths stay as they are).
+    static QString valueText(QStringView value, bool quoted = false);
 
     bool hasSection(QStringView section) const;
 

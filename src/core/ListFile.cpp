@@ -24,10 +24,10 @@ class NoHost final : public ListFileHost
 {
 public:
     void setCaption(const QString&) override {}
-    void rememberCurrentFilm() override {}
+    void Zapamatovat_film() override {}
     void reapplyFilters() override {}
-    void resetFilters() override {}
-    void sortFilms(int, bool) override {}
+    void Vycistit() override {}
+    void sortTable(int, bool) override {}
     int sortColumn() const override { return 0; }
     bool sortDescending() const override { return false; }
     void restartPeriodicSave() override {}
@@ -118,9 +118,9 @@ bool ListFile::Otevrit(bool automatic)
     }
 
     if (m_settings.pamatovat_razeni)
-        m_host->sortFilms(m_settings.razeni_sloupec, m_settings.razeni == 1);
+        m_host->sortTable(m_settings.razeni_sloupec, m_settings.razeni == 1);
     else
-        m_host->sortFilms(Col::Title, false);
+        m_host->sortTable(Col::Title, false);
     for (int row = 1; row <= m_films.filmCount(); ++row) {
         FilmRecord film = m_films.film(row);
         if (repairFilmValues(film)) {
@@ -197,10 +197,10 @@ bool ListFile::openMissing(const QString& path)
 
 void ListFile::emptyTable()
 {
-    m_host->rememberCurrentFilm();
+    m_host->Zapamatovat_film();
     m_films.clearFilms();
     if (!m_settings.pamatovat_filtry)
-        m_host->resetFilters();
+        m_host->Vycistit();
     m_companions.clear();
 }
 
@@ -210,12 +210,12 @@ bool ListFile::newList()
         return false;
     m_new = true;
     m_films.Prepnout_zmeneno(false);
-    m_host->rememberCurrentFilm();
+    m_host->Zapamatovat_film();
     m_films.clearFilms();
     m_films.setPath(QString());
     m_host->tableEmpty();
     if (!m_settings.pamatovat_filtry)
-        m_host->resetFilters();
+        m_host->Vycistit();
     m_host->setCaption(ProgramCaption);
     m_companions.clear();
     return true;
@@ -276,15 +276,15 @@ bool ListFile::Ulozit(SaveMode mode)
     const int sortColumn = m_host->sortColumn();
     const bool sortDescending = m_host->sortDescending();
     if (!m_settings.pamatovat_razeni)
-        m_host->sortFilms(Col::Title, false);
-    m_host->rememberCurrentFilm();
+        m_host->sortTable(Col::Title, false);
+    m_host->Zapamatovat_film();
     m_films.Odmazat_prazdne_radky_a_udelat_opravu();
-    QString failure;
+    // The retry question names no cause, and a failed list write goes to no log.
     const bool written = retryUntilDone(
         m_prompter, SaveCaption, QStringLiteral("Nepodařilo se uložit seznam. Přejete si to zkusit znovu?"),
-        [&] { return writeListFile(target, m_films.films(), &failure); });
+        [&] { return writeListFile(target, m_films.films()); });
     if (!m_settings.pamatovat_razeni)
-        m_host->sortFilms(sortColumn, sortDescending);
+        m_host->sortTable(sortColumn, sortDescending);
     if (mode != SaveMode::Closing)
         m_host->reapplyFilters();
     if (!written)

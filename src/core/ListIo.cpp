@@ -2,6 +2,8 @@
 
 #include "core/xls/Workbook.h"
 
+#include <algorithm>
+
 namespace vidorka {
 
 namespace {
@@ -15,7 +17,9 @@ void insertEmpty(xls::Row& row, std::size_t before, std::size_t count)
 void upgradeLayout(xls::Row& row, int columnsFound)
 {
     int width = columnsFound;
-    row.resize(std::size_t(std::max(width, int(row.size()))));
+    // Rows come at most ColumnCount cells wide; an older layout's rows are filled up to its width so
+    // that the insertions find their places.
+    row.resize(std::max(row.size(), std::size_t(std::clamp(width, 0, int(ColumnCount)))));
     if (width == 18) {
         insertEmpty(row, 1, 1);
         insertEmpty(row, 9, 2);
@@ -35,18 +39,23 @@ const QChar EnDash = QChar(0x2013);
 
 std::optional<LoadedList> importListFile(const QString& path, QString* error)
 {
-    std::optional<xls::Sheet> sheet = xls::readFirstSheet(path, error);
+    // Columns past the table's are counted in columnCount but never held.
+    std::optional<xls::Sheet> sheet = xls::readFirstSheet(path, error, ColumnCount);
     if (!sheet)
         return std::nullopt;
     LoadedList list;
     list.columnsFound = sheet->columnCount;
-    list.films.reserve(sheet->rows.size());
     for (xls::Row& row : sheet->rows) {
+        // A row without any text is no film; skipping it keeps a far-off lone cell from costing a
+        // record for every row before it.
+        if (std::all_of(row.begin(), row.end(), [](const QString& cell) { return cell.isEmpty(); }))
+            continue;
         upgradeLayout(row, sheet->columnCount);
         FilmRecord& film = list.films.emplace_back();
         const std::size_t n = std::min(row.size(), std::size_t(ColumnCount));
         for (std::size_t col = 0; col < n; ++col)
             film.cells[col] = std::move(row[col]);
+        xls::Row().swap(row);
     }
     return list;
 }

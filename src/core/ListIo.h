@@ -19,7 +19,8 @@ struct LoadedList
 };
 
 // Reads the workbook and upgrades its layout (18, 21, 24 and 25 columns) to the full width. Rows
-// are as stored: not normalised, not repaired.
+// are as stored, except that rows holding no text at all are left out: not normalised, not
+// repaired.
 std::optional<LoadedList> importListFile(const QString& path, QString* error = nullptr);
 
 // Repairs the values older versions wrote; returns whether anything changed.

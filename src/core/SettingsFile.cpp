@@ -65,10 +65,8 @@ bool write(const QString& path, const Settings& settings, SecretStore& secrets)
     for (const SettingField& field : settingFields()) {
         if (!isSettingWritten(settings, field))
             continue;
-        QString text = settingText(settings, field);
-        if (isQuotedOnWrite(field.key))
-            text = u'"' + text + u'"';
-        entries.append({field.key.toString(), text});
+        entries.append({field.key.toString(),
+                        IniFile::valueText(settingText(settings, field), isQuotedOnWrite(field.key))});
     }
     ini.replaceSection(Section.toString(), entries);
 

@@ -28,10 +28,10 @@ struct RecordingHost final : ListFileHost
     QString caption;
     QStringList calls;
     void setCaption(const QString& c) override { caption = c; }
-    void rememberCurrentFilm() override { calls << u"remember"_s; }
+    void Zapamatovat_film() override { calls << u"remember"_s; }
     void reapplyFilters() override { calls << u"reapply"_s; }
-    void resetFilters() override { calls << u"reset"_s; }
-    void sortFilms(int column, bool descending) override
+    void Vycistit() override { calls << u"reset"_s; }
+    void sortTable(int column, bool descending) override
     {
         calls << u"sort %1 %2"_s.arg(column).arg(descending ? u"desc"_s : u"asc"_s);
     }
@@ -137,6 +137,29 @@ TEST_F(ListFileTest, OpensAnOldEighteenColumnListIntoItsColumnsAndRepairsIt)
     lists.finishOpen();
     EXPECT_FALSE(films.film(1).marked);
     EXPECT_TRUE(host.calls.contains(u"opened"_s));
+}
+
+// A lone cell in the last row and column keeps the width it makes (columnsFound) but costs no film
+// for the empty rows before it, and the film in that row keeps its columns.
+TEST(ListImport, FarCellKeepsItsWidthAndItsRowOnly)
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath(u"daleko.xls"_s);
+    std::vector<xls::Row> rows(65536);
+    rows.front() = {u"První"_s, u"First"_s};
+    rows.back() = xls::Row(256);
+    rows.back()[Col::Title] = u"Poslední"_s;
+    rows.back()[Col::Changed] = u"20261213010203"_s;
+    rows.back()[255] = u"roh"_s;
+    ASSERT_TRUE(xls::writeSheet(p, rows, 256));
+
+    const std::optional<LoadedList> list = importListFile(p);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->columnsFound, 256);
+    ASSERT_EQ(list->films.size(), 2u);
+    EXPECT_EQ(list->films[0][Col::OriginalTitle], u"First"_s);
+    EXPECT_EQ(list->films[1][Col::Title], u"Poslední"_s);
+    EXPECT_EQ(list->films[1][Col::Changed], u"20261213010203"_s);
 }
 
 TEST_F(ListFileTest, MissingListOffersItsBackupOrAnotherList)

@@ -1,6 +1,6 @@
 #include "core/SettingsFile.h"
 
-#include "core/Cp1250.h"
+#include "core/CodePage.h"
 #include "core/IniFile.h"
 #include "core/SecretStore.h"
 #include "core/Settings.h"
@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -266,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    }},
                       EncodingCase{"Windows1250",
                                    [](const QString& t) {
-                                       return Cp1250::encode(t);
+                                       return CodePage::encode(t, CodePage::Windows1250);
                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -381,6 +382,81 @@ TEST_F(SettingsFileTest, SaveAndReloadKeepsEveryValue)
     EXPECT_EQ(allTexts(readBack()), allTexts(settings));
 }
 
+// Whatever a text value holds comes back, and a value cannot start a section or a key of its own:
+// the keys written after it keep their values.
+TEST_F(SettingsFileTest, AwkwardValuesRoundTrip)
+{
+    const QString values[] = {
+        u"A\n[X]"_s,
+        u"A\r\nzalohovat=1"_s,
+        u"konec\r"_s,
+        u"\nna začátku"_s,
+        u"  mezery kolem  "_s,
+        u"\ttab\t"_s,
+        u"\"v uvozovkách\""_s,
+        u"\""_s,
+        u"a \" b"_s,
+        u"=;"_s,
+        u";jako poznámka"_s,
+        u"[hlavní]"_s,
+        u"C:\\Filmy\\nové\\"_s,
+        u"\\\\server\\r\\n"_s,
+        u"\\"_s,
+        u"a\\\nb"_s,
+        u"\" \\n \""_s,
+        u"Žluťoučký kůň úpěl ďábelské ódy"_s,
+        QString(),
+    };
+    for (const QString& value : values) {
+        Settings settings;
+        settings.vlastni1_nazev = value;
+        settings.nahradit_dvojtecku = value; // always written in quotes
+        settings.seznam = value;
+        settings.zalohovat = false;
+        settings.neukladat_originalni_nazev = true; // the last key
+        ASSERT_TRUE(SettingsFile::write(path(), settings, m_secrets));
+        const Settings back = readBack();
+        EXPECT_EQ(back.vlastni1_nazev, value) << fileBytes().toStdString();
+        EXPECT_EQ(back.nahradit_dvojtecku, value) << fileBytes().toStdString();
+        EXPECT_EQ(back.seznam, value);
+        EXPECT_FALSE(back.zalohovat) << fileBytes().toStdString();
+        EXPECT_TRUE(back.neukladat_originalni_nazev);
+        const QStringList lines = fileLines();
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(u'['); }),
+            1);
+    }
+}
+
+// Values that need nothing are written as every version wrote them, so that older files and other
+// readers keep working.
+TEST_F(SettingsFileTest, PlainValuesAreWrittenAsBefore)
+{
+    Settings settings;
+    settings.seznam = u"C:\\Filmy\\nové\\Moje.xls"_s;
+    settings.vlastni1_nazev = u"Půjčeno = komu; kdy"_s;
+    settings.nahradit_lomitko = u"\\"_s;
+    settings.nahradit_dvojtecku = u" - "_s;
+    ASSERT_TRUE(SettingsFile::write(path(), settings, m_secrets));
+    const QStringList lines = fileLines();
+    for (const QString& line :
+         {u"seznam=C:\\Filmy\\nové\\Moje.xls"_s, u"vlastni1_nazev=Půjčeno = komu; kdy"_s,
+          u"nahradit_lomitko=\"\\\""_s, u"nahradit_dvojtecku=\" - \""_s})
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+}
+
+// One stray byte in a UTF-8 file costs that line only; the section name and the other values read.
+TEST_F(SettingsFileTest, OneBadByteCostsOneValue)
+{
+    writeBytes("[hlavní]\r\nsablona=Žluťoučký\r\nvlastni1_nazev=P\xF9j\xE8\x65no \xFF\r\n"
+               "vlastni2_nazev=Půjčeno\r\nzalohovat=0\r\n");
+    const Settings settings = readBack();
+    EXPECT_EQ(settings.sablona, u"Žluťoučký");
+    EXPECT_EQ(settings.vlastni1_nazev, u"Půjčeno ˙"); // that line as windows-1250
+    EXPECT_EQ(settings.vlastni2_nazev, u"Půjčeno");
+    EXPECT_FALSE(settings.zalohovat);
+}
+
 TEST_F(SettingsFileTest, OtherSectionsSurviveInPlace)
 {
     writeBytes("; poznámka\r\n[okna]\r\nšířka=5\r\n\r\n[hlavní]\r\npozice_x=5\r\n[Další]\nx = \"y\"\n");
@@ -440,9 +516,9 @@ TEST_F(SettingsFileTest, ForgottenSecretsLeaveTheStore)
     EXPECT_FALSE(fileBytes().contains("\r\nlogin="));
 }
 
-// --- windows-1250 ---
+// --- code pages ---
 
-TEST(Cp1250Test, DecodesLikeTheSystemConverter)
+TEST(CodePageTest, DecodesLikeTheSystemConverter)
 {
     iconv_t cd = iconv_open("UTF-16LE", "CP1250");
     ASSERT_NE(cd, iconv_t(-1));
@@ -453,19 +529,20 @@ TEST(Cp1250Test, DecodesLikeTheSystemConverter)
         char* outPtr = reinterpret_cast<char*>(&out);
         size_t inLeft = 1, outLeft = sizeof out;
         const bool assigned = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1);
-        const QString decoded = Cp1250::decode(QByteArrayView(&in, 1));
+        const QString decoded = CodePage::decode(QByteArrayView(&in, 1), CodePage::Windows1250);
         EXPECT_EQ(decoded, QString(QChar(assigned ? out : char16_t(0xFFFD)))) << "byte " << b;
         if (assigned) {
-            EXPECT_EQ(Cp1250::encode(decoded), QByteArray(1, in)) << "byte " << b;
+            EXPECT_EQ(CodePage::encode(decoded, CodePage::Windows1250), QByteArray(1, in)) << "byte " << b;
         }
     }
     iconv_close(cd);
 }
 
-TEST(Cp1250Test, CharactersOutsideBecomeReferences)
+TEST(CodePageTest, CharactersOutsideBecomeReferences)
 {
-    EXPECT_EQ(Cp1250::encode(u"Čas – ☃ 😀 ©"), QByteArray("\xC8"
-                                                         "as \x96 &#9731; &#128512; \xA9"));
+    EXPECT_EQ(CodePage::encode(u"Čas – ☃ 😀 ©", CodePage::Windows1250),
+              QByteArray("\xC8"
+                         "as \x96 &#9731; &#128512; \xA9"));
 }
 
 } // namespace

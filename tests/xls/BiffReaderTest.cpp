@@ -1,6 +1,6 @@
 #include "core/xls/BiffReader.h"
 
-#include "core/Cp1250.h"
+#include "core/CodePage.h"
 #include "core/xls/BiffWriter.h"
 #include "core/xls/NumberText.h"
 #include "core/xls/Workbook.h"
@@ -234,7 +234,7 @@ TEST(XlsReader, Biff5StringsInTheirCodePage)
         QByteArray bytes;
         QString text;
     } cases[] = {
-        {1250, Cp1250::encode(u"Žluťoučký kůň"), u"Žluťoučký kůň"_qs},
+        {1250, CodePage::encode(u"Žluťoučký kůň", CodePage::Windows1250), u"Žluťoučký kůň"_qs},
         {1252, QByteArray("Na\xe1zev \x96 \x80"), u"Naázev – €"_qs},
         {0, QByteArray("Caf\xe9"), u"Café"_qs}, // no CODEPAGE record: windows-1252
     };
@@ -251,11 +251,48 @@ TEST(XlsReader, Biff5StringsInTheirCodePage)
     }
 }
 
+// A cell far out counts for the width, but only the columns the caller keeps are held: one cell
+// in the last row and column must not make rows 256 cells wide.
+TEST(XlsReader, CellsBeyondTheKeptColumnsCountForTheWidthOnly)
+{
+    QByteArray s = rec(0x0200, Bytes().u32(0).u32(65536).u16(0).u16(256).u16(0)); // DIMENSIONS
+    s += rec(0x0204, Bytes().cell(0, 0).str8(u"Film", false));
+    s += rec(0x0204, Bytes().cell(0, 26).str8(u"za okrajem", false));
+    s += rec(0x0204, Bytes().cell(65535, 255).str8(u"roh", false));
+    s += rec(0x0204, Bytes().cell(65535, 25).str8(u"poslední", false));
+    Bytes blanks; // MULBLANK U2:AO2
+    blanks.u16(1).u16(20);
+    for (int col = 20; col <= 40; ++col)
+        blanks.u16(15);
+    s += rec(0x00BE, blanks.u16(40));
+    const QByteArray stream = workbook({}, {{0, s}});
+
+    QString error;
+    const std::optional<Sheet> narrow = parseFirstSheet(stream, &error, 26);
+    ASSERT_TRUE(narrow) << error.toStdString();
+    EXPECT_EQ(narrow->columnCount, 256);
+    ASSERT_EQ(narrow->rows.size(), 65536u);
+    EXPECT_EQ(narrow->rows[0], Row{u"Film"_qs});
+    EXPECT_EQ(narrow->rows[1].size(), 26u);
+    Row last(26);
+    last[25] = u"poslední"_qs;
+    EXPECT_EQ(narrow->rows[65535], last);
+
+    const std::optional<Sheet> whole = parseFirstSheet(stream);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->columnCount, 256);
+    EXPECT_EQ(whole->rows[0].size(), 27u);
+    ASSERT_EQ(whole->rows[65535].size(), 256u);
+    EXPECT_EQ(whole->rows[65535][255], u"roh");
+}
+
 TEST(XlsReader, BrokenStreamsAreRefusedWithAReason)
 {
     const QByteArray cell = rec(0x0204, Bytes().cell(0, 0).str8(u"x", false));
     QByteArray biff4 = rec(0x0409, Bytes().u16(0).u16(0x0010));
     QByteArray badSst = rec(0x00FC, Bytes().u32(1).u32(1).u16(50).u8(0).latin1(u"short"));
+    const QByteArray sst = rec(0x00FC, Bytes().u32(1).u32(1).str8(u"s", false));
+    const QByteArray sstCell = rec(0x00FD, Bytes().cell(0, 0).u32(0));
     const struct
     {
         const char* name;
@@ -272,6 +309,8 @@ TEST(XlsReader, BrokenStreamsAreRefusedWithAReason)
         {"short cell record", workbook({}, {{0, rec(0x0203, Bytes().cell(0, 0).u32(1))}}), "damaged"},
         {"sheet without its end", workbook({}, {{0, cell}}).chopped(4), "damaged"},
         {"record longer than the stream", workbook({}, {{0, cell}}).chopped(5), "damaged"},
+        // Each further table used to be read again with all before it: minutes for a small file.
+        {"second string table", workbook(sst + sst, {{0, sstCell}}), "damaged"},
     };
     for (const auto& c : cases) {
         QString error;

@@ -1,11 +1,12 @@
 #include "core/xls/BiffReader.h"
 
-#include "core/Cp1250.h"
+#include "core/CodePage.h"
 #include "core/xls/NumberText.h"
 
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace vidorka::xls {
 
@@ -38,7 +39,7 @@ constexpr quint16 BofWorksheet = 0x0010;
 // A BIFF8 sheet has 65,536 rows and 256 columns; cells beyond are ignored so a hostile file
 // cannot make us allocate without bound.
 constexpr quint32 MaxRows = 65536;
-constexpr quint32 MaxColumns = 256;
+constexpr quint32 MaxColumns = SheetColumns;
 
 quint16 u16(const uchar* p)
 {
@@ -222,17 +223,12 @@ private:
     quint32 m_pos = 0;
 };
 
-// windows-1252 differs from Latin-1 only in 0x80-0x9F.
-constexpr char16_t Cp1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
-};
-
 class SheetReader
 {
 public:
-    explicit SheetReader(QByteArrayView stream) : m_records(stream) {}
+    SheetReader(QByteArrayView stream, int keptColumns)
+        : m_records(stream), m_keptColumns(quint32(std::clamp(keptColumns, 0, int(MaxColumns))))
+    {}
 
     std::optional<Sheet> run(QString* error)
     {
@@ -269,7 +265,7 @@ private:
             return fail(QStringLiteral("unsupported Excel file version (0x%1)")
                             .arg(uint(version), 4, 16, QChar(u'0')));
 
-        std::vector<Piece> sstPieces;
+        bool sstRead = false;
         while (m_records.next(rec)) {
             switch (rec.id) {
             case RecFilePass:
@@ -284,13 +280,19 @@ private:
                 // Its offset and type: only worksheets count, charts and macro sheets are passed over.
                 m_sheetKinds.push_back({u32(rec.data), rec.data[5]});
                 break;
-            case RecSst:
-                sstPieces.push_back({rec.data, rec.size});
+            case RecSst: {
+                // A workbook has one table of shared strings; a second one leaves the string
+                // indexes without a meaning.
+                if (sstRead)
+                    return damaged();
+                sstRead = true;
+                std::vector<Piece> pieces{{rec.data, rec.size}};
                 while (m_records.nextIs(RecContinue) && m_records.next(rec))
-                    sstPieces.push_back({rec.data, rec.size});
-                if (!readSst(sstPieces))
+                    pieces.push_back({rec.data, rec.size});
+                if (!readSst(pieces))
                     return false;
                 break;
+            }
             case RecBof:
                 return damaged();
             case RecEof:
@@ -337,26 +339,14 @@ private:
         return true;
     }
 
-    QString decodeBytes(const uchar* data, qsizetype size) const
+    QString decodeBytes(const uchar* data, qsizetype size)
     {
-        const QByteArrayView bytes(data, size);
-        switch (m_codePage) {
-        case 1250:
-            return Cp1250::decode(bytes);
-        case 65001:
-            return QString::fromUtf8(bytes);
-        case 1252:
-        case 0x8001: {
-            QString text = QString::fromLatin1(bytes);
-            for (QChar& c : text) {
-                if (c.unicode() >= 0x80 && c.unicode() < 0xA0)
-                    c = QChar(Cp1252High[c.unicode() - 0x80]);
-            }
-            return text;
+        if (!m_decoder) {
+            // 0x8001 is what BIFF2-4 writers put for windows-1252.
+            m_decoder = std::make_unique<CodePage::Decoder>(m_codePage == 0x8001 ? CodePage::Windows1252
+                                                                                 : int(m_codePage));
         }
-        default:
-            return QString::fromLatin1(bytes);
-        }
+        return m_decoder->decode(QByteArrayView(data, size));
     }
 
     // A string of the record at offset, going on in CONTINUE records when long: BIFF8 16-bit
@@ -386,16 +376,20 @@ private:
     {
         if (row >= MaxRows || col >= MaxColumns)
             return;
+        m_usedColumns = std::max(m_usedColumns, col + 1);
+        // Cells past the kept columns only count for the width: a lone cell far out must not make
+        // every row that wide.
+        if (col >= m_keptColumns)
+            return;
         if (m_sheet.rows.size() <= row)
             m_sheet.rows.resize(row + 1);
         Row& cells = m_sheet.rows[row];
         if (cells.size() <= col) {
             if (cells.empty())
-                cells.reserve(std::max<std::size_t>(m_dimensionColumns, col + 1));
+                cells.reserve(std::min(std::max(m_dimensionColumns, col + 1), m_keptColumns));
             cells.resize(col + 1);
         }
         cells[col] = std::move(text);
-        m_usedColumns = std::max(m_usedColumns, col + 1);
     }
 
     // The offset of the first worksheet's start record.
@@ -601,13 +595,15 @@ private:
     std::vector<QString> m_sst;
     quint32 m_dimensionColumns = 0;
     quint32 m_usedColumns = 0;
+    quint32 m_keptColumns;
+    std::unique_ptr<CodePage::Decoder> m_decoder; // made at the first byte string
 };
 
 } // namespace
 
-std::optional<Sheet> parseFirstSheet(QByteArrayView stream, QString* error)
+std::optional<Sheet> parseFirstSheet(QByteArrayView stream, QString* error, int keptColumns)
 {
-    SheetReader reader(stream);
+    SheetReader reader(stream, keptColumns);
     std::optional<Sheet> sheet = reader.run(error);
     return sheet;
 }

@@ -9,7 +9,7 @@
 
 namespace vidorka::xls {
 
-std::optional<Sheet> readFirstSheet(const QString& path, QString* error)
+std::optional<Sheet> readFirstSheet(const QString& path, QString* error, int keptColumns)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -33,7 +33,7 @@ std::optional<Sheet> readFirstSheet(const QString& path, QString* error)
     }
     std::optional<Sheet> sheet;
     const bool found = withWorkbookStream(
-        bytes, [&](QByteArrayView stream) { sheet = parseFirstSheet(stream, error); }, error);
+        bytes, [&](QByteArrayView stream) { sheet = parseFirstSheet(stream, error, keptColumns); }, error);
     return found ? std::move(sheet) : std::nullopt;
 }
 
