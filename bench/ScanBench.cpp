@@ -128,10 +128,16 @@ int main(int argc, char* argv[])
 
     auto scanOnce = [&](std::size_t* reports) {
         ScanReport report;
+        AddScanOptions options;
+        options.folderRule = true;
+        options.extensionSet = extensions;
         QElapsedTimer timer;
         timer.start();
-        Hledani_souboru(root, QString(), false, true, extensions, context, report);
+        const ScanOutcome outcome = Hledani_souboru(root, options, context, report);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (!outcome.complete())
+            std::fprintf(stderr, "the scan could not read %s\n",
+                         qPrintable(outcome.unreadFolders.constFirst()));
         if (reports)
             *reports = report.reports().size();
         return ms;

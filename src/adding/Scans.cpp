@@ -1,11 +1,13 @@
 #include "adding/Scans.h"
 
+#include "adding/FileNames.h"
 #include "adding/FsDir.h"
 #include "adding/IgnoreList.h"
 #include "adding/VideoPaths.h"
 #include "core/FilmList.h"
 
 #include <QSet>
+#include <iterator>
 
 namespace vidorka {
 
@@ -101,12 +103,15 @@ void indexFilms(PathSubstringIndex& index, std::span<const FilmRecord> films)
 }
 
 // The depth-first walk shared by both scans: the files of a folder in listing order, then its
-// sub-folders, never hidden ones nor ignored ones.
+// sub-folders, never hidden ones nor ignored ones. Pending folders wait on a stack of paths, and
+// only the folder being read is open, so neither depth nor the descriptor limit cuts a tree short.
 class Walk
 {
 public:
-    Walk(const ScanContext& context, QString extensionSet, QString mask)
-        : m_context(context), m_extensionSet(std::move(extensionSet)), m_mask(std::move(mask))
+    Walk(const ScanContext& context, QString extensionSet, QString mask, fs::FolderSet& read,
+         ScanOutcome& outcome)
+        : m_context(context), m_extensionSet(std::move(extensionSet)), m_mask(std::move(mask)), m_read(read),
+          m_outcome(outcome)
     {}
     virtual ~Walk() = default;
 
@@ -114,8 +119,16 @@ public:
     {
         if (folder.isEmpty())
             return;
-        const QString s = withSeparator(folder);
-        walk(fs::Dir::open(s), s);
+        std::vector<QString> pending{withSeparator(folder)};
+        std::vector<QString> children;
+        while (!pending.empty()) {
+            const QString s = std::move(pending.back());
+            pending.pop_back();
+            children.clear();
+            readFolder(s, children);
+            // Reversed, so that the stack hands them out in listing order.
+            std::move(children.rbegin(), children.rend(), std::back_inserter(pending));
+        }
     }
 
 protected:
@@ -125,17 +138,31 @@ protected:
     const ScanContext& m_context;
 
 private:
-    void walk(const fs::Dir& dir, const QString& s)
+    // Reports the files of the folder s (with its trailing separator) and collects the paths of the
+    // sub-folders to enter.
+    void readFolder(const QString& s, std::vector<QString>& children)
     {
-        if (!dir.isOpen())
+        fs::Dir dir = fs::Dir::open(encodeFileName(s));
+        std::optional<fs::Listing> listing;
+        if (dir.isOpen()) {
+            // A folder that links lead to again (a loop back to an ancestor, or many paths to one
+            // folder) is read the first time only.
+            if (m_read.contains(dir.identity()))
+                return;
+            m_read.insert(dir.identity());
+            listing = dir.list();
+        }
+        if (!listing) {
+            const QString d = s.size() > 1 ? s.chopped(1) : s;
+            if (!dir.missing() && !m_outcome.unreadFolders.contains(d))
+                m_outcome.unreadFolders.append(d);
             return;
-        const fs::Listing listing = dir.list();
+        }
         std::optional<Folder> folder;
-        for (const fs::Listing::Entry& entry : listing.entries()) {
+        for (const fs::Listing::Entry& entry : listing->entries()) {
             if (entry.type != fs::EntryType::File)
                 continue;
-            // File names as QFile::decodeName reads them, without copying the bytes first.
-            QString name = QString::fromLocal8Bit(listing.name(entry));
+            QString name = decodeFileName(listing->name(entry));
             if (!m_mask.isEmpty() && !name.contains(m_mask, Qt::CaseInsensitive))
                 continue;
             const QStringView extension = fileExtension(name);
@@ -145,16 +172,15 @@ private:
                 continue;
             if (!folder)
                 folder.emplace(s);
-            onFile(*folder, dir, listing.cName(entry), candidate(*folder, std::move(name), extension));
+            onFile(*folder, dir, listing->cName(entry), candidate(*folder, std::move(name), extension));
         }
-        for (const fs::Listing::Entry& entry : listing.entries()) {
-            const char* rawName = listing.cName(entry);
-            if (entry.type != fs::EntryType::Folder || rawName[0] == '.')
+        for (const fs::Listing::Entry& entry : listing->entries()) {
+            if (entry.type != fs::EntryType::Folder || listing->cName(entry)[0] == '.')
                 continue;
-            const QString path = s + QString::fromLocal8Bit(listing.name(entry));
+            const QString path = s + decodeFileName(listing->name(entry));
             if (m_context.ignore && m_context.ignore->Ignorovano(path))
                 continue;
-            walk(dir.openChild(rawName), path + PathSeparator);
+            children.push_back(path + PathSeparator);
         }
     }
 
@@ -192,18 +218,20 @@ private:
 
     QString m_extensionSet;
     QString m_mask;
+    fs::FolderSet& m_read;
+    ScanOutcome& m_outcome;
     std::vector<std::pair<QString, bool>> m_extensionCache;
 };
 
 class AddDialogWalk final : public Walk
 {
 public:
-    AddDialogWalk(const ScanContext& context, const QString& extensionSet, const QString& mask,
-                  bool skipListCheck, bool folderRule, ScanReceiver& receiver)
-        : Walk(context, extensionSet, mask), m_skipListCheck(skipListCheck), m_folderRule(folderRule),
-          m_receiver(receiver)
+    AddDialogWalk(const ScanContext& context, const AddScanOptions& options, fs::FolderSet& read,
+                  ScanOutcome& outcome, ScanReceiver& receiver)
+        : Walk(context, options.extensionSet, options.mask, read, outcome),
+          m_skipListCheck(options.skipListCheck), m_folderRule(options.folderRule), m_receiver(receiver)
     {
-        if (!skipListCheck)
+        if (!m_skipListCheck)
             indexFilms(m_listed, context.films);
     }
 
@@ -255,10 +283,13 @@ private:
 
 } // namespace
 
-void Hledani_souboru(const QString& folder, const QString& mask, bool skipListCheck, bool folderRule,
-                     const QString& extensionSet, const ScanContext& context, ScanReceiver& receiver)
+ScanOutcome Hledani_souboru(const QString& folder, const AddScanOptions& options, const ScanContext& context,
+                            ScanReceiver& receiver)
 {
-    AddDialogWalk(context, extensionSet, mask, skipListCheck, folderRule, receiver).run(folder);
+    fs::FolderSet read;
+    ScanOutcome outcome;
+    AddDialogWalk(context, options, read, outcome, receiver).run(folder);
+    return outcome;
 }
 
 void acceptSingleFile(const QString& path, const QString& nameFilter, const QString& extensionSet,
@@ -292,9 +323,10 @@ namespace {
 class WatchedWalk final : public Walk
 {
 public:
-    WatchedWalk(const ScanContext& context, const PathSubstringIndex& listed, PathSubstringIndex& locations,
-                QSet<QString>& foundKeys, std::vector<WatchedFind>& finds)
-        : Walk(context, DefaultVideoExtensions.toString(), QString()), m_listed(listed),
+    WatchedWalk(const ScanContext& context, fs::FolderSet& read, ScanOutcome& outcome,
+                const PathSubstringIndex& listed, PathSubstringIndex& locations, QSet<QString>& foundKeys,
+                std::vector<WatchedFind>& finds)
+        : Walk(context, DefaultVideoExtensions.toString(), QString(), read, outcome), m_listed(listed),
           m_locations(locations), m_foundKeys(foundKeys), m_finds(finds)
     {}
 
@@ -345,7 +377,7 @@ WatchedSearch::WatchedSearch(const ScanContext& context) : m_context(context)
 
 void WatchedSearch::Prohledat_slozku(const QString& folder)
 {
-    WatchedWalk(m_context, m_listed, m_locations, m_foundKeys, m_finds).run(folder);
+    WatchedWalk(m_context, m_read, m_outcome, m_listed, m_locations, m_foundKeys, m_finds).run(folder);
 }
 
 void WatchedSearch::searchFolders(const QStringList& folders)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "adding/FsDir.h"
 #include "adding/PathSubstringIndex.h"
+#include "adding/VideoPaths.h"
 
 #include <QSet>
 #include <QString>
@@ -88,12 +90,33 @@ struct ScanContext
     bool byFolderName = false;          // "filmy_hledat_podle_nazvu_slozky"
 };
 
-// The add dialog's recursive scan. mask: the name filter (a file matches when its name contains
-// it, ignoring case; empty matches all). skipListCheck: files of listed films count as new.
-// folderRule: a file whose own folder is ignored counts as ignored. extensionSet: in the form of
-// DefaultVideoExtensions.
-void Hledani_souboru(const QString& folder, const QString& mask, bool skipListCheck, bool folderRule,
-                     const QString& extensionSet, const ScanContext& context, ScanReceiver& receiver);
+// How the add dialog's scan runs.
+struct AddScanOptions
+{
+    // The name filter: a file matches when its name contains it, ignoring case; empty matches all.
+    QString mask;
+    // Files of listed films count as new (a file is being attached to a film).
+    bool skipListCheck = false;
+    // A file whose own folder is ignored counts as ignored.
+    bool folderRule = false;
+    // In the form of DefaultVideoExtensions.
+    QString extensionSet = DefaultVideoExtensions.toString();
+};
+
+// How a scan ended. A folder that exists but could not be read (no access, no descriptor left, a
+// failing disk) makes the scan incomplete: its finds, and those below it, are missing from the
+// reports. A folder that is not there is not a failure.
+struct ScanOutcome
+{
+    QStringList unreadFolders; // without trailing separators, in the order met
+
+    bool complete() const { return unreadFolders.isEmpty(); }
+};
+
+// The add dialog's recursive scan (search for files): every folder below folder, files before
+// sub-folders, each folder read once however many links lead to it.
+ScanOutcome Hledani_souboru(const QString& folder, const AddScanOptions& options, const ScanContext& context,
+                            ScanReceiver& receiver);
 
 // A dropped or pasted file: the add dialog's acceptance of a single file.
 void acceptSingleFile(const QString& path, const QString& nameFilter, const QString& extensionSet,
@@ -109,25 +132,29 @@ struct WatchedFind
 };
 
 // One search of the watched folders: finds made in earlier folders of the same search are not
-// repeated. The context's byFolderName does not apply.
+// repeated, nor is a folder read twice. The context's byFolderName does not apply.
 class WatchedSearch final
 {
 public:
     explicit WatchedSearch(const ScanContext& context);
 
-    // Scans one folder and its sub-folders.
+    // Scans one folder and its sub-folders (scan folder).
     void Prohledat_slozku(const QString& folder);
     // Every folder in order, skipping one that does not exist or is itself ignored.
     void searchFolders(const QStringList& folders);
 
     const std::vector<WatchedFind>& finds() const { return m_finds; }
+    // The folders met so far that could not be read, as in ScanOutcome.
+    const ScanOutcome& outcome() const { return m_outcome; }
 
 private:
     ScanContext m_context;
     PathSubstringIndex m_listed;
     PathSubstringIndex m_locations;
     QSet<QString> m_foundKeys; // case-folded
+    fs::FolderSet m_read;
     std::vector<WatchedFind> m_finds;
+    ScanOutcome m_outcome;
 };
 
 } // namespace vidorka

@@ -1,9 +1,10 @@
 #include "adding/VideoPaths.h"
 
+#include "adding/FileNames.h"
 #include "adding/FsDir.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <algorithm>
+#include <vector>
 
 namespace vidorka {
 
@@ -60,49 +61,56 @@ QString Odstranit_DVD_soubor(const QString& path)
     return path.endsWith(u"VIDEO_TS.IFO") ? path.chopped(13) : path;
 }
 
-namespace {
-
-quint64 folderSize(const fs::Dir& dir)
+quint64 Velikost_slozky(const QString& folder)
 {
+    // Without recursion and with one folder open at a time, however deep the tree; a folder that
+    // links lead to more than once is counted once.
     quint64 sum = 0;
-    const fs::Listing listing = dir.list();
-    for (const fs::Listing::Entry& entry : listing.entries()) {
-        const char* name = listing.cName(entry);
-        if (entry.type == fs::EntryType::Folder) {
-            if (name[0] != '.')
-                sum += folderSize(dir.openChild(name));
-        } else {
-            sum += quint64(dir.entrySize(name).value_or(0));
+    fs::FolderSet counted;
+    std::vector<QByteArray> pending{encodeFileName(folder)};
+    while (!pending.empty()) {
+        QByteArray path = std::move(pending.back());
+        pending.pop_back();
+        fs::Dir dir = fs::Dir::open(path);
+        if (!dir.isOpen() || counted.contains(dir.identity()))
+            continue;
+        counted.insert(dir.identity());
+        const std::optional<fs::Listing> listing = dir.list();
+        if (!listing)
+            continue;
+        if (!path.endsWith('/'))
+            path += '/';
+        for (const fs::Listing::Entry& entry : listing->entries()) {
+            const char* name = listing->cName(entry);
+            if (entry.type == fs::EntryType::Folder) {
+                if (name[0] != '.')
+                    pending.push_back(path + listing->cName(entry));
+            } else {
+                sum += quint64(dir.entrySize(name).value_or(0));
+            }
         }
     }
     return sum;
 }
 
-} // namespace
-
-quint64 Velikost_slozky(const QString& folder)
-{
-    return folderSize(fs::Dir::open(folder));
-}
-
 QString Velikost_souboru(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.isFile() ? QString::number(info.size()) : QStringLiteral("0");
+    const std::optional<qint64> size = fs::regularFileSize(encodeFileName(path));
+    return size ? QString::number(*size) : QStringLiteral("0");
 }
 
 QString blurayXmlTitle(const QString& bdmvFolder)
 {
-    QFile file(bdmvFolder + QStringLiteral("/META/DL/bdmt_eng.xml"));
-    if (!file.open(QIODevice::ReadOnly))
+    // Only the first line counts; the cap keeps a huge file from being read whole.
+    constexpr qsizetype Cap = 64 * 1024;
+    const std::optional<QByteArray> head =
+        fs::readRegularFileHead(encodeFileName(bdmvFolder + QStringLiteral("/META/DL/bdmt_eng.xml")), Cap);
+    if (!head)
         return {};
-    QByteArray line = file.readLine();
+    QByteArrayView line = *head;
     // A line ends at CR as well as at LF.
-    const qsizetype end = line.indexOf('\r');
-    if (end >= 0)
-        line.truncate(end);
-    if (line.endsWith('\n'))
-        line.chop(1);
+    const auto end = std::find_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; });
+    line.truncate(end - line.begin());
     const QString text = QString::fromUtf8(line);
     const qsizetype tag = text.indexOf(u"name>");
     if (tag < 0)

@@ -43,13 +43,15 @@ QString Odstranit_DVD_slozku(const QString& folder);
 QString Odstranit_DVD_soubor(const QString& path);
 
 // The size of everything below the folder, hidden entries included; sub-folders whose names begin
-// with "." are not counted. A folder that cannot be listed counts 0.
+// with "." are not counted, nor is a folder twice when links lead to it again. A folder that cannot
+// be listed counts 0.
 quint64 Velikost_slozky(const QString& folder);
 // The file's size as decimal text; "0" when the file cannot be found.
 QString Velikost_souboru(const QString& path);
 
 // The title of a Blu-ray from the first line of "META/DL/bdmt_eng.xml" in its "BDMV" folder: the
-// text after the first "name>" up to the next "</". Empty when there is no such file or line.
+// text after the first "name>" up to the next "</". Empty when there is no such regular file or
+// line; only the file's first 64 KiB are read.
 QString blurayXmlTitle(const QString& bdmvFolder);
 
 } // namespace vidorka

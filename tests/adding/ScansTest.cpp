@@ -1,14 +1,23 @@
 #include "adding/Scans.h"
 
+#include "adding/FileNames.h"
+#include "adding/FsDir.h"
 #include "adding/IgnoreList.h"
 #include "adding/VideoPaths.h"
 #include "core/FilmList.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <climits>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vidorka;
 using namespace Qt::StringLiterals;
@@ -74,8 +83,12 @@ protected:
         for (const QString& entry : m_table)
             report.addTableEntry(entry);
         const ScanContext context{m_films, &m_ignore, m_byFolderName};
-        Hledani_souboru(folder, mask, skipListCheck, folderRule, extensionSetFromField(extensions), context,
-                        report);
+        AddScanOptions options;
+        options.mask = mask;
+        options.skipListCheck = skipListCheck;
+        options.folderRule = folderRule;
+        options.extensionSet = extensionSetFromField(extensions);
+        m_outcome = Hledani_souboru(folder, options, context, report);
         QStringList lines;
         for (const ScanReport::Report& r : report.reports())
             lines << line(r);
@@ -87,6 +100,7 @@ protected:
     {
         WatchedSearch search(ScanContext{m_films, &m_ignore, m_byFolderName});
         search.searchFolders(folders);
+        m_watchedOutcome = search.outcome();
         QStringList lines;
         for (const WatchedFind& f : search.finds())
             lines << findLine(f);
@@ -99,6 +113,8 @@ protected:
     IgnoreList m_ignore;
     QStringList m_table;
     bool m_byFolderName = false;
+    ScanOutcome m_outcome;        // of the last scan()
+    ScanOutcome m_watchedOutcome; // of the last watched()
 };
 
 TEST_F(ScanTest, FileItemTitleFromFileOrFolderName)
@@ -166,12 +182,15 @@ TEST_P(BlurayTest, OneItemPerStructureTitledFromTheFirstXmlLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Xml, BlurayTest,
-    ::testing::Values(BlurayCase{"NoXml", {}, u"Alien"},
-                      BlurayCase{"NameOnFirstLine", "<di:name>Alien 2</di:name><x/>\r\n<a/>", u"Alien 2"},
-                      BlurayCase{"NameOnLaterLine", "<?xml version=\"1.0\"?>\n<di:name>Alien 2</di:name>",
-                                 u"Alien"},
-                      BlurayCase{"EmptyName", "<di:name></di:name>", u"Alien"},
-                      BlurayCase{"UnclosedName", "<di:name>Alien 2", u"Alien"}),
+    ::testing::Values(
+        BlurayCase{"NoXml", {}, u"Alien"},
+        BlurayCase{"NameOnFirstLine", "<di:name>Alien 2</di:name><x/>\r\n<a/>", u"Alien 2"},
+        BlurayCase{"NameOnLaterLine", "<?xml version=\"1.0\"?>\n<di:name>Alien 2</di:name>", u"Alien"},
+        BlurayCase{"EmptyName", "<di:name></di:name>", u"Alien"},
+        BlurayCase{"UnclosedName", "<di:name>Alien 2", u"Alien"},
+        // Only the first 64 KiB are read, however long the first line.
+        BlurayCase{"NameBeyondTheCap", QByteArray(65536, ' ') + "<di:name>Alien 2</di:name>", u"Alien"},
+        BlurayCase{"NameWithinTheCap", QByteArray(65000, ' ') + "<di:name>Alien 2</di:name>", u"Alien 2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScanTest, StrayFileInsideBlurayIsAnOrdinaryFile)
@@ -280,6 +299,9 @@ TEST_F(ScanTest, WatchedFindsOfFilesDvdsAndDuplicatesAcrossFolders)
     EXPECT_EQ(watched({at(u"Filmy"_s)}), expected);
     // Overlapping watched folders offer each find once.
     EXPECT_EQ(watched({at(u"Filmy/Alien"_s), at(u"Filmy"_s), at(u"Filmy/"_s)}), expected);
+    // Also when one watched folder is a link to another: the folder is read once.
+    ASSERT_TRUE(QFile::link(at(u"Filmy"_s), at(u"Odkaz"_s)));
+    EXPECT_EQ(watched({at(u"Filmy"_s), at(u"Odkaz"_s)}), expected);
     // The by-folder-name setting does not apply to the watched search.
     m_byFolderName = true;
     EXPECT_EQ(watched({at(u"Filmy"_s)}), expected);
@@ -290,7 +312,10 @@ TEST_F(ScanTest, LinkLoopEndsAndMissingFolderGivesNothing)
     file(u"sub/a.avi"_s);
     ASSERT_TRUE(QFile::link(root(), at(u"sub/loop"_s)));
     EXPECT_EQ(scan(root()), QStringList{u"file "_s + at(u"sub/a.avi (1) \"a\""_s)});
+    EXPECT_TRUE(m_outcome.complete());
+    // A folder that is not there is nothing to read, not a failure.
     EXPECT_TRUE(scan(at(u"missing"_s)).isEmpty());
+    EXPECT_TRUE(m_outcome.complete());
     EXPECT_TRUE(scan(QString()).isEmpty());
 }
 
@@ -299,12 +324,23 @@ TEST_F(ScanTest, ReportsFollowTheDepthFirstOrderFilesBeforeSubFolders)
     file(u"z.avi"_s);
     file(u"a/b/c.avi"_s);
     file(u"a/d.avi"_s);
+    file(u"e/f.avi"_s);
     ScanReport report;
-    Hledani_souboru(root(), {}, false, true, DefaultVideoExtensions.toString(), ScanContext{}, report);
+    Hledani_souboru(root(), AddScanOptions{}, ScanContext{}, report);
     QStringList paths;
     for (const ScanReport::Report& r : report.reports())
         paths << r.item.path.mid(root().size());
-    EXPECT_EQ(paths, (QStringList{u"/z.avi"_s, u"/a/d.avi"_s, u"/a/b/c.avi"_s}));
+    // Sibling folders come in the order the file system lists them, each with all below it.
+    std::optional<fs::Listing> listing = fs::Dir::open(QFile::encodeName(root())).list();
+    ASSERT_TRUE(listing);
+    QStringList siblings;
+    for (const fs::Listing::Entry& entry : listing->entries()) {
+        if (entry.type == fs::EntryType::Folder)
+            siblings << QString::fromUtf8(listing->name(entry));
+    }
+    const QStringList a = {u"/a/d.avi"_s, u"/a/b/c.avi"_s};
+    const QStringList e = {u"/e/f.avi"_s};
+    EXPECT_EQ(paths, QStringList{u"/z.avi"_s} + (siblings == QStringList{u"a"_s, u"e"_s} ? a + e : e + a));
 }
 
 TEST_F(ScanTest, SingleFileAcceptance)
@@ -341,6 +377,207 @@ TEST_F(ScanTest, SingleFileAcceptance)
               QStringList{u"file "_s + at(u"Alien/Alien.1979.mkv (42) \"Alien\""_s)});
     m_table << at(u"Alien/Alien.1979.mkv (42)"_s);
     EXPECT_TRUE(accept(u"Alien/Alien.1979.mkv"_s).isEmpty());
+}
+
+// The process's limit of open descriptors, lowered for one test.
+class DescriptorLimit
+{
+public:
+    explicit DescriptorLimit(rlim_t soft)
+    {
+        m_ok = ::getrlimit(RLIMIT_NOFILE, &m_saved) == 0;
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = soft;
+        m_ok = m_ok && ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~DescriptorLimit()
+    {
+        if (m_ok)
+            ::setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_saved{};
+    bool m_ok = false;
+};
+
+// A tree that QTemporaryDir cannot remove: its paths pass PATH_MAX.
+struct DeepTreeRemover
+{
+    QString path;
+    ~DeepTreeRemover() { QProcess::execute(u"rm"_s, {u"-rf"_s, u"--"_s, path}); }
+};
+
+// A chain of depth folders below parent, made through descriptors since the paths pass PATH_MAX,
+// with a file at the bottom. Returns the bottom folder's path.
+constexpr const char* DeepName = "slozka-s-dlouhym-nazvem";
+
+QString deepChain(const QString& parent, int depth, const char* fileName, qint64 size)
+{
+    int fd = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < depth && fd >= 0; ++i) {
+        ::mkdirat(fd, DeepName, 0755);
+        const int below = ::openat(fd, DeepName, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = below;
+    }
+    EXPECT_GE(fd, 0);
+    const int file = ::openat(fd, fileName, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_GE(file, 0);
+    EXPECT_EQ(::ftruncate(file, size), 0);
+    ::close(file);
+    ::close(fd);
+    return (u'/' + QString::fromLatin1(DeepName)).repeated(depth).prepend(parent);
+}
+
+TEST_F(ScanTest, DeepTreeIsReadToTheBottomWithFewDescriptors)
+{
+    // 300 levels of 24 bytes pass PATH_MAX (4,096 bytes) as well as the descriptor limit below.
+    constexpr int Depth = 300;
+    file(u"top.avi"_s, 1);
+    QDir().mkpath(at(u"deep"_s));
+    const DeepTreeRemover remover{at(u"deep"_s)};
+    const QString bottom = deepChain(at(u"deep"_s), Depth, "bottom.avi", 5);
+    ASSERT_GT(QFile::encodeName(bottom).size(), PATH_MAX);
+
+    const DescriptorLimit limit(64);
+    ASSERT_TRUE(limit.ok());
+    EXPECT_EQ(scan(root()), (QStringList{u"file "_s + bottom + u"/bottom.avi (5) \"bottom\""_s,
+                                         u"file "_s + at(u"top.avi (1) \"top\""_s)}));
+    EXPECT_TRUE(m_outcome.complete());
+    EXPECT_EQ(watched({root()}), (QStringList{at(u" | top | .avi"_s), bottom + u"/ | bottom | .avi"_s}));
+    EXPECT_TRUE(m_watchedOutcome.complete());
+    EXPECT_EQ(Velikost_slozky(root()), 6u);
+}
+
+// Takes root's right to read any folder away for one test, so that permissions count. Nothing to
+// do for other users.
+class Unprivileged
+{
+public:
+    Unprivileged()
+    {
+        if (::geteuid() == 0)
+            m_dropped = ::seteuid(65534) == 0;
+        m_ok = m_dropped || ::geteuid() != 0;
+    }
+    ~Unprivileged()
+    {
+        if (m_dropped && ::seteuid(0) != 0)
+            std::abort();
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_dropped = false;
+    bool m_ok = false;
+};
+
+TEST_F(ScanTest, UnreadableFolderMakesTheScanIncomplete)
+{
+    file(u"a.avi"_s);
+    file(u"locked/b.avi"_s);
+    file(u"open/c.avi"_s);
+    ASSERT_TRUE(QFile::setPermissions(root(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                  QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(at(u"locked"_s), {}));
+    {
+        const Unprivileged unprivileged;
+        if (!unprivileged.ok())
+            GTEST_SKIP() << "cannot run without the right to read every folder";
+        EXPECT_EQ(scan(root()), (QStringList{u"file "_s + at(u"a.avi (1) \"a\""_s),
+                                             u"file "_s + at(u"open/c.avi (1) \"c\""_s)}));
+        EXPECT_EQ(m_outcome.unreadFolders, QStringList{at(u"locked"_s)});
+        // Met twice in one search, named once.
+        EXPECT_EQ(watched({root(), at(u"locked"_s)}),
+                  (QStringList{at(u" | a | .avi"_s), at(u"open/ | c | .avi"_s)}));
+        EXPECT_EQ(m_watchedOutcome.unreadFolders, QStringList{at(u"locked"_s)});
+    }
+    QFile::setPermissions(at(u"locked"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(ScanTest, BlurayTitleFileThatIsNoRegularFileIsNotRead)
+{
+    // A pipe would keep the scan waiting for a writer; a device would feed it without end.
+    for (const QString& name : {u"Pipe"_s, u"Zero"_s, u"Folder"_s})
+        file(name + u"/BDMV/STREAM/00000.m2ts"_s, 10);
+    auto xml = [&](const QString& name) {
+        const QString folder = at(name + u"/BDMV/META/DL"_s);
+        QDir().mkpath(folder);
+        return folder + u"/bdmt_eng.xml"_s;
+    };
+    ASSERT_EQ(::mkfifo(QFile::encodeName(xml(u"Pipe"_s)).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, xml(u"Zero"_s)));
+    ASSERT_TRUE(QDir().mkpath(xml(u"Folder"_s)));
+    EXPECT_EQ(scan(root()), (QStringList{u"bluray "_s + at(u"Folder/BDMV (10) \"Folder\""_s),
+                                         u"bluray "_s + at(u"Pipe/BDMV (10) \"Pipe\""_s),
+                                         u"bluray "_s + at(u"Zero/BDMV (10) \"Zero\""_s)}));
+}
+
+TEST_F(ScanTest, FolderReachedByManyLinksIsReadOnce)
+{
+    // Each level links twice to the next: 4,096 paths lead to the film.
+    constexpr int Levels = 12;
+    file(u".chain/%1/film.avi"_s.arg(Levels), 7);
+    for (int i = 0; i < Levels; ++i) {
+        QDir().mkpath(at(u".chain/%1"_s.arg(i)));
+        const QByteArray next = "../" + QByteArray::number(i + 1);
+        for (const char* name : {"/a", "/b"})
+            ASSERT_EQ(::symlink(next.constData(),
+                                (QFile::encodeName(at(u".chain/%1"_s.arg(i))) + name).constData()),
+                      0);
+    }
+    ASSERT_EQ(::symlink(".chain/0", QFile::encodeName(at(u"start"_s)).constData()), 0);
+
+    const QStringList lines = scan(root());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.constFirst().endsWith(u"/film.avi (7) \"film\""_s)) << lines.constFirst().toStdString();
+    EXPECT_TRUE(m_outcome.complete());
+    EXPECT_EQ(watched({root()}).size(), 1);
+    EXPECT_EQ(Velikost_slozky(root()), 7u);
+}
+
+TEST_F(ScanTest, NamesThatAreNotUtf8NameTheirFiles)
+{
+    const QByteArray folder = QFile::encodeName(root()) + QByteArray("/Slo\xfeka");
+    const QByteArray film = folder + QByteArray("/Film\xff.avi");
+    const QByteArray dvd = folder + "/VIDEO_TS.IFO";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    // QTemporaryDir cannot remove them: Qt's own file names lose the bytes.
+    const auto remove = qScopeGuard([&] {
+        ::unlink(film.constData());
+        ::unlink(dvd.constData());
+        ::rmdir(folder.constData());
+    });
+    for (const auto& [path, size] : {std::pair{film, 7}, std::pair{dvd, 10}}) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, size), 0);
+        ::close(fd);
+    }
+
+    ScanReport report;
+    Hledani_souboru(root(), AddScanOptions{}, ScanContext{}, report);
+    ASSERT_EQ(report.reports().size(), 2u);
+    for (const ScanReport::Report& r : report.reports()) {
+        struct stat st;
+        EXPECT_EQ(::stat(encodeFileName(r.item.path).constData(), &st), 0) << r.item.path.toStdString();
+        // The DVD counts its whole folder, read through the same name.
+        EXPECT_EQ(r.item.size, r.item.kind == ItemKind::Dvd ? 17u : 7u);
+        if (r.item.kind == ItemKind::File) {
+            EXPECT_EQ(Velikost_souboru(r.item.path), u"7"_s);
+        }
+    }
+    WatchedSearch search(ScanContext{});
+    search.searchFolders({root()});
+    for (const WatchedFind& f : search.finds()) {
+        struct stat st;
+        const QString path = f.extension.isEmpty() ? f.location : f.location + f.name + f.extension;
+        EXPECT_EQ(::stat(encodeFileName(path).constData(), &st), 0) << path.toStdString();
+    }
+    EXPECT_EQ(search.finds().size(), 2u);
 }
 
 } // namespace

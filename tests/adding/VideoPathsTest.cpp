@@ -30,8 +30,8 @@ TEST(ExtensionSet, TestIsASubstringTest)
     // clang-format off
     const Case cases[] = {
         {u"a.mkv", true}, {u"A.MKV", true}, {u"a.mp", true}, {u"a.m", true}, {u"a.txt", false},
-        {u"noextension", false},
-        {u"a.", true}, // the bare "." occurs in every set {u"x.tar.avi", true}, {u"a.avi.txt", false},
+        {u"noextension", false}, {u"x.tar.avi", true}, {u"a.avi.txt", false},
+        {u"a.", true}, // the bare "." occurs in every set
     };
     // clang-format on
     for (const Case& c : cases)
