@@ -3,7 +3,7 @@
 //
 //   csfd_page_bench [FOLDER]
 //
-// FOLDER holds pages saved from the real site (default: the shared folder beside the project). When
+// FOLDER holds pages saved from the real site (default: the VIDORKA_CSFD_REAL_PAGES folder). When
 // its film pages are absent, pages are built from the crafted template of the tests, with a head,
 // cast and plot of real pages' size. Either way each page is lengthened with page furniture so that
 // sizes spread over the range.

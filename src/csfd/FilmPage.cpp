@@ -3,6 +3,7 @@
 #include "core/FilmList.h"
 #include "csfd/PageText.h"
 
+#include <limits>
 #include <optional>
 
 namespace vidorka::csfd {
@@ -52,6 +53,26 @@ QString number(qlonglong v)
     return QString::number(v);
 }
 
+// Lengths are read back as int wherever they are used (filters, statistics, sorting): a computed
+// length must fit one, else the item is no length and the columns keep their values.
+constexpr qlonglong LengthMaximum = std::numeric_limits<int>::max();
+
+std::optional<qlonglong> checkedSum(qlonglong a, qlonglong b)
+{
+    qlonglong r = 0;
+    if (__builtin_add_overflow(a, b, &r) || r > LengthMaximum)
+        return std::nullopt;
+    return r;
+}
+
+std::optional<qlonglong> checkedProduct(qlonglong a, qlonglong b)
+{
+    qlonglong r = 0;
+    if (__builtin_mul_overflow(a, b, &r) || r > LengthMaximum)
+        return std::nullopt;
+    return r;
+}
+
 // The cells one origin item writes; applied only when the whole item could be read.
 struct OriginCells
 {
@@ -86,9 +107,10 @@ bool readSumItem(const QString& item, OriginCells& out)
     qlonglong sum = 0;
     for (const QString& part : before.split(u'+')) {
         const auto v = wholeNumber(part);
-        if (!v)
+        const auto next = v ? checkedSum(sum, *v) : std::nullopt;
+        if (!next)
             return false;
-        sum += *v;
+        sum = *next;
     }
     out.length = out.minLength = out.maxLength = number(sum);
     return true;
@@ -123,9 +145,10 @@ bool readLengthItem(const QString& item, OriginCells& out)
             e = e.left(e.indexOf(u' '));
         const auto count = wholeNumber(QStringView(t).left(x));
         const auto episode = wholeNumber(e);
-        if (!count || !episode)
+        const auto total = count && episode ? checkedProduct(*count, *episode) : std::nullopt;
+        if (!total)
             return false;
-        out.length = out.minLength = out.maxLength = number(*count * *episode);
+        out.length = out.minLength = out.maxLength = number(*total);
         return true;
     }
 
@@ -151,9 +174,11 @@ bool readLengthItem(const QString& item, OriginCells& out)
     if (h >= 0) {
         const auto hours = wholeNumber(QStringView(t).left(h));
         const auto minutes = wholeNumber(QStringView(t).mid(h + 3));
-        if (!hours || !minutes)
+        const auto hourMinutes = hours ? checkedProduct(*hours, 60) : std::nullopt;
+        const auto total = hourMinutes && minutes ? checkedSum(*hourMinutes, *minutes) : std::nullopt;
+        if (!total)
             return false;
-        out.minLength = number(*hours * 60 + *minutes);
+        out.minLength = number(*total);
         out.length = out.minLength;
     }
     const qsizetype b = t.indexOf(u" (");

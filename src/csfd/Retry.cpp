@@ -100,27 +100,22 @@ std::optional<QByteArray> downloadWithRetry(ConnectionHandle& connection, const 
     }
 }
 
-void Zkouset_stazeni_znovu(ConnectionHandle& HTTP, bool& zopakovat, int& zopakovano, bool& chyba,
-                           const QString& predmet_chyby, const QString& text_chyby, int limit,
-                           int pocet_opakovani, Prompter& prompter)
+WebRetryDecision Zkouset_stazeni_znovu(ConnectionHandle& HTTP, int zopakovano, const QString& predmet_chyby,
+                                       const QString& text_chyby, int limit, int pocet_opakovani,
+                                       Prompter& prompter)
 {
     if (zopakovano < pocet_opakovani) {
-        ++zopakovano;
-        zopakovat = true;
         const int current = HTTP ? HTTP->readTimeoutMs() / 1000 : 0;
         Reset_pripojeni(HTTP, current * 2);
-        return;
+        return {true, zopakovano + 1, false};
     }
-    zopakovano = 0;
     if (askRetry(prompter, predmet_chyby,
                  QStringLiteral("Nepodařil") + text_chyby +
                      QStringLiteral(". Přejete si to zkusit znovu?"))) {
-        zopakovat = true;
-        zopakovano = 0;
         Reset_pripojeni(HTTP, limit);
-    } else {
-        chyba = true;
+        return {true, 0, false};
     }
+    return {false, 0, true};
 }
 
 } // namespace vidorka::csfd

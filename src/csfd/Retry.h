@@ -52,10 +52,21 @@ std::optional<QByteArray> downloadWithRetry(ConnectionHandle& connection, const 
                                             DownloadTarget target, RetryEnvironment& env,
                                             const QString& logAddress);
 
-// The retry decision of the web service after a failed request (see the callers' table of texts).
-void Zkouset_stazeni_znovu(ConnectionHandle& HTTP, bool& zopakovat, int& zopakovano, bool& chyba,
-                           const QString& predmet_chyby, const QString& text_chyby, int limit,
-                           int pocet_opakovani, Prompter& prompter);
+// What the web service's retry decided after a failed request.
+struct WebRetryDecision
+{
+    bool zopakovat = false; // repeat the request
+    int zopakovano = 0;     // automatic repetitions so far; pass it to the next call
+    bool chyba = false;     // the user gave up the request
+};
+
+// Zkouset_stazeni_znovu ("keep trying the download again"): the retry decision of the web service
+// after a failed request. zopakovano counts the automatic repetitions made so far (0 for a new
+// request); predmet_chyby and text_chyby are the question's caption and middle fragment (see the
+// callers' table of texts). Resets HTTP whenever the request is to be repeated.
+WebRetryDecision Zkouset_stazeni_znovu(ConnectionHandle& HTTP, int zopakovano, const QString& predmet_chyby,
+                                       const QString& text_chyby, int limit, int pocet_opakovani,
+                                       Prompter& prompter);
 
 } // namespace csfd
 } // namespace vidorka

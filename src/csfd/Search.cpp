@@ -12,14 +12,13 @@ namespace {
 constexpr QStringView ResultMarker = u"i><a href=\"/film/";
 
 // Parses one result whose text p starts right after the result marker (with the film path).
-void parseResult(QStringView p, AddRow& row, int k, const QString& csfdBase)
+void parseResult(QStringView p, SearchResult& slot, const QString& csfdBase)
 {
     // Title: after the first "\">", up to the first "</".
     const int q = Pos(u"\">", p);
     const QStringView afterQuote = q ? CopyFrom(p, q + 2) : QStringView();
     const int titleEnd = Pos(u"</", afterQuote);
-    row[slotTitleCol(k)] =
-        Nahradit_znaky((titleEnd ? Copy(afterQuote, 1, titleEnd - 1) : afterQuote).toString());
+    slot.title = Nahradit_znaky((titleEnd ? Copy(afterQuote, 1, titleEnd - 1) : afterQuote).toString());
 
     // Original name inside the result's own part of the page.
     const int d = Pos(u"</div>", p);
@@ -28,9 +27,9 @@ void parseResult(QStringView p, AddRow& row, int k, const QString& csfdBase)
     if (t) {
         const int end = PosStart(u")<", w, t + 22);
         const int endIndex = end ? t + 22 + end - 1 : int(w.size()) + 1;
-        row[slotOtherNameCol(k)] = Nahradit_znaky(Copy(w, t + 21, endIndex - (t + 21)).toString());
+        slot.otherName = Nahradit_znaky(Copy(w, t + 21, endIndex - (t + 21)).toString());
     } else {
-        row[slotOtherNameCol(k)].clear();
+        slot.otherName.clear();
     }
 
     // Info text: "(" ... ")" of the first info span from here on, without the parenthesis.
@@ -38,20 +37,14 @@ void parseResult(QStringView p, AddRow& row, int k, const QString& csfdBase)
     if (i) {
         const int close = PosStart(u"</", p, i);
         const int closeIndex = close ? i + close - 1 : int(p.size()) + 1;
-        row[slotInfoCol(k)] = Copy(p, i + 8, closeIndex - 1 - (i + 8)).toString();
+        slot.info = Copy(p, i + 8, closeIndex - 1 - (i + 8)).toString();
     } else {
-        row[slotInfoCol(k)].clear();
+        slot.info.clear();
     }
 
     const int pathEnd = Pos(u"\"", p);
     const QStringView path = pathEnd ? Copy(p, 1, pathEnd - 1) : p;
-    row[slotAddressCol(k)] = csfdBase + QStringLiteral("/film/") + path.toString();
-}
-
-void clearSlot(AddRow& row, int k)
-{
-    for (int c = slotTitleCol(k); c <= slotAddressCol(k); ++c)
-        row[c].clear();
+    slot.address = csfdBase + QStringLiteral("/film/") + path.toString();
 }
 
 } // namespace
@@ -80,18 +73,18 @@ bool parseSearchPage(QStringView p, AddRow& row, const QString& csfdBase)
         if (!m)
             break;
         p = CopyFrom(p, m + int(ResultMarker.size()));
-        parseResult(p, row, k, csfdBase);
-        const QString& info = row[slotInfoCol(k)];
-        if (!info.isEmpty() && row[AddCol::Query].contains(info))
-            row[AddCol::Chosen] = QString::number(k);
+        parseResult(p, row.results[std::size_t(k)], csfdBase);
+        const QString& info = row.results[std::size_t(k)].info;
+        if (!info.isEmpty() && row.query.contains(info))
+            row.chosen = k;
         p = CopyFrom(p, 300);
     }
     for (; k < SlotCount; ++k)
-        clearSlot(row, k);
+        row.results[std::size_t(k)] = {};
     if (Pos(ResultMarker, p))
-        row[AddCol::Rest] = CopyFrom(p, 150).toString();
+        row.rest = CopyFrom(p, 150).toString();
     else
-        row[AddCol::Rest].clear();
+        row.rest.clear();
     return true;
 }
 
@@ -99,19 +92,19 @@ bool Dalsi_vysledky(AddRow& row, const QString& csfdBase)
 {
     int k = 0;
     for (; k < SlotCount; ++k) {
-        const QString q = row[AddCol::Rest];
+        const QString q = row.rest;
         const int m = Pos(ResultMarker, q);
         if (!m)
             break;
         const QStringView after = CopyFrom(q, m + int(ResultMarker.size()));
-        parseResult(after, row, k, csfdBase);
-        row[AddCol::Rest] = CopyFrom(after, 300).toString();
+        parseResult(after, row.results[std::size_t(k)], csfdBase);
+        row.rest = CopyFrom(after, 300).toString();
     }
     for (; k < SlotCount; ++k)
-        clearSlot(row, k);
-    row[AddCol::Chosen] = QStringLiteral("0");
-    if (!Pos(ResultMarker, row[AddCol::Rest])) {
-        row[AddCol::Rest].clear();
+        row.results[std::size_t(k)] = {};
+    row.chosen = 0;
+    if (!Pos(ResultMarker, row.rest)) {
+        row.rest.clear();
         return false;
     }
     return true;
@@ -121,7 +114,7 @@ bool searchRow(AddRow& row, const QString& text, const std::function<QString(con
                ConnectionHandle& connection, RetryEnvironment& env, const QString& csfdBase)
 {
     const QString cleaned = cleanTitle ? cleanTitle(text) : text;
-    row[AddCol::Query] = cleaned;
+    row.query = cleaned;
     const SearchQuery query = buildSearchQuery(cleaned, csfdBase);
     const std::optional<QByteArray> body =
         downloadWithRetry(connection, query.address, DownloadTarget::SearchPage, env, query.address);
@@ -137,13 +130,13 @@ int copyEqualTitles(std::vector<AddRow>& table, int lastSearched, const std::fun
     for (int r = lastSearched + 1; r > 0 && r < int(table.size()); ++r) {
         const AddRow& above = table[std::size_t(r - 1)];
         AddRow& row = table[std::size_t(r)];
-        if (row[AddCol::Title] != above[AddCol::Title])
+        if (row.title != above.title)
             break;
-        for (int c = 1; c <= 17; ++c)
-            row[c] = above[c];
-        row[AddCol::Rest] = above[AddCol::Rest];
-        row[AddCol::Waiting] = QStringLiteral("0");
-        row[AddCol::Marked] = QStringLiteral("0");
+        row.shown = above.shown;
+        row.results = above.results;
+        row.rest = above.rest;
+        row.waiting = false;
+        row.marked = false;
         ++served;
         if (resolved)
             resolved(r);

@@ -107,30 +107,33 @@ TEST_F(CliBrowsingTest, FilterPrintsTheShownRows)
 {
     // clang-format off
     const FilterCase cases[] = {
-        {"defaults hide the film without a year", {}, {1, 2, 3}},
+        {"defaults show every film, also one without a year", {}, {1, 2, 3, 4}},
         {"title in the original title", {u"--title"_s, u"cosy"_s}, {1}},
         {"title wildcards", {u"--title"_s, u"p*?ky"_s}, {1}},
         {"director", {u"--director"_s, u"zelenka"_s}, {2}},
         {"actors, both terms", {u"--actors"_s, u"kodet, donutil"_s}, {1}},
-        {"genres any", {u"--genres"_s, u"Komedie,Drama"_s}, {1, 2, 3}},
+        {"genres any", {u"--genres"_s, u"Komedie,Drama"_s}, {1, 2, 3, 4}},
         {"genres all", {u"--genres"_s, u"Komedie, Drama"_s, u"--genre-mode"_s, u"all"_s}, {1}},
-        {"genres only", {u"--genres"_s, u"Drama"_s, u"--genre-mode"_s, u"only"_s}, {2}},
+        {"genres only", {u"--genres"_s, u"Drama"_s, u"--genre-mode"_s, u"only"_s}, {2, 4}},
         {"countries", {u"--countries"_s, u"USA"_s, u"--country-mode"_s, u"any"_s}, {3}},
+        {"countries match whole entries", {u"--countries"_s, u"Británie"_s}, {}},
+        {"countries, a later entry", {u"--countries"_s, u"Velká Británie"_s}, {4}},
         {"year", {u"--year"_s, u"1995-2010"_s}, {1, 2}},
-        {"length overlap", {u"--length"_s, u"25-95"_s}, {2, 3}},
-        {"rating, empty passes", {u"--rating"_s, u"70-100"_s}, {1, 3}},
-        {"rating on IMDb", {u"--rating"_s, u"85-100"_s, u"--rating-db"_s, u"imdb"_s}, {2, 3}},
-        {"both ratings", {u"--rating"_s, u"0-100"_s, u"--rating2"_s, u"0-79"_s}, {2, 3}},
-        {"own rating", {u"--own"_s, u"0-4"_s}, {2, 3}},
+        {"length overlap", {u"--length"_s, u"25-95"_s}, {2, 3, 4}},
+        {"rating, empty passes", {u"--rating"_s, u"70-100"_s}, {1, 3, 4}},
+        {"rating on IMDb", {u"--rating"_s, u"85-100"_s, u"--rating-db"_s, u"imdb"_s}, {2, 3, 4}},
+        {"both ratings", {u"--rating"_s, u"0-100"_s, u"--rating2"_s, u"0-79"_s}, {2, 3, 4}},
+        {"own rating", {u"--own"_s, u"0-4"_s}, {2, 3, 4}},
         {"watched", {u"--watched"_s, u"checked"_s}, {1, 3}},
-        {"not watched", {u"--watched"_s, u"unchecked"_s}, {2}},
+        {"not watched", {u"--watched"_s, u"unchecked"_s}, {2, 4}},
         {"watched dates", {u"--watched"_s, u"checked"_s, u"--watched-dates"_s, u"--watched-range"_s, u"2015-01:2015-06"_s}, {3}},
         {"added age", {u"--added-days"_s, u"7"_s, u"--today"_s, u"20250615"_s}, {1}},
         {"HD", {u"--hd"_s, u"checked"_s}, {1, 3}},
-        {"series", {u"--series"_s, u"unchecked"_s}, {1, 2}},
+        {"series", {u"--series"_s, u"unchecked"_s}, {1, 2, 4}},
         {"custom 1", {u"--custom1"_s, u"dvd"_s}, {3}},
         {"note", {u"--note"_s, u"půjč"_s}, {2}},
-        {"today sets the current year", {u"--today"_s, u"20000101"_s}, {1, 3}},
+        {"a changed year range hides the film without a year", {u"--year"_s, u"1888-2000"_s}, {1, 3}},
+        {"today sets the year defaults", {u"--year"_s, u"1888-2000"_s, u"--today"_s, u"20000101"_s}, {1, 2, 3, 4}},
     };
     // clang-format on
     for (const FilterCase& c : cases)
@@ -184,7 +187,7 @@ TEST_F(CliBrowsingTest, StatsOfTheShownRows)
     // The series box unchecked leaves out the series line.
     const QStringList films =
         run(u"stats"_s, {u"--series"_s, u"unchecked"_s})[u"summary"_s].toVariant().toStringList();
-    EXPECT_EQ(films.mid(0, 2), (QStringList{u"Počet filmů: 2 (HD: 1, zbytek: 1)"_s,
+    EXPECT_EQ(films.mid(0, 2), (QStringList{u"Počet filmů: 3 (HD: 1, zbytek: 2)"_s,
                                             u"Počet souborů: 1 (HD: 1, zbytek: 0)"_s}));
 }
 
@@ -208,10 +211,50 @@ TEST_F(CliBrowsingTest, RefusesBadArgumentsAndUnreadableFiles)
         EXPECT_EQ(result.exitCode, 2) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(result.out.isEmpty());
         EXPECT_TRUE(result.err.startsWith("vidorka-cli: ")) << result.err.toStdString();
+        EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
     }
     const CliRun missing = cli({u"stats"_s, m_dir.filePath(u"není.xls"_s)});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.out.isEmpty());
+}
+
+TEST_F(CliBrowsingTest, RefusesValuesTheFilterBoxesCannotHold)
+{
+    // Today is 2020-06-15 in every case: the year boxes end at 2020.
+    struct Case
+    {
+        const char* option;
+        const char* value;
+    };
+    // clang-format off
+    const Case refused[] = {
+        {"--year", "1887-2000"}, {"--year", "1990-2021"}, {"--year", "0-2147483647"},
+        {"--length", "0-100"}, {"--length", "1-5521"}, {"--length", "1-99999999999"},
+        {"--rating", "0-101"}, {"--rating", "101-100"}, {"--rating2", "0-101"},
+        {"--own", "0-6"}, {"--own", "0-999999999"},
+        {"--watched-range", "2147483647-01:2147483647-12"}, {"--watched-range", "1887-01:2000-12"},
+        {"--watched-range", "2000-00:2000-12"}, {"--watched-range", "2000-01:2000-13"},
+        {"--added-days", "2147483648"}, {"--added-days", "-1"},
+        {"--today", "18871231"},
+    };
+    // clang-format on
+    for (const char* command : {"filter", "stats"}) {
+        for (const Case& c : refused) {
+            const QStringList arguments = {
+                QString::fromLatin1(command), path(),       QString::fromLatin1(c.option),
+                QString::fromLatin1(c.value), u"--today"_s, u"20200615"_s};
+            const CliRun result = cli(arguments);
+            const std::string what = arguments.join(u' ').toStdString();
+            EXPECT_EQ(result.exitCode, 2) << what;
+            EXPECT_TRUE(result.out.isEmpty()) << what;
+            EXPECT_EQ(result.err.count('\n'), 1) << what << result.err.toStdString();
+        }
+    }
+    // The boxes' own limits are accepted.
+    const CliRun limits = cli({u"filter"_s, path(), u"--year"_s, u"1888-2020"_s, u"--length"_s, u"1-5520"_s,
+                               u"--rating"_s, u"0-100"_s, u"--own"_s, u"0-5"_s, u"--added-days"_s, u"28"_s,
+                               u"--watched-range"_s, u"1888-01:2020-12"_s, u"--today"_s, u"20200615"_s});
+    EXPECT_EQ(limits.exitCode, 0) << limits.err.toStdString();
 }
 
 } // namespace

@@ -84,6 +84,44 @@ TEST(OriginLine, ItemsFillCountryYearAndLengths)
     }
 }
 
+TEST(OriginLine, ComputedLengthsThatDoNotFitAreNoLength)
+{
+    // Each would overflow a 64-bit or a 32-bit sum or product: the item is skipped like an unreadable
+    // one. The largest length that fits is still read.
+    const char16_t* tooLong[] = {
+        u"9223372036854775807+9223372036854775807 min",
+        u"9223372036854775807 + 1 min",
+        u"2147483647 + 1 min",
+        u"4294967296x4294967296 min",
+        u"3x1431655766 min",
+        u"9223372036854775807 h 10 min",
+        u"35791395 h 8 min",
+        u"99999999999999999999 + 1 min",
+    };
+    for (const char16_t* item : tooLong) {
+        FilmRecord row;
+        row[Col::Length] = QStringLiteral("l");
+        row[Col::MinLength] = QStringLiteral("n");
+        row[Col::MaxLength] = QStringLiteral("m");
+        applyOriginLine(QString::fromUtf16(item), row);
+        const std::string what = QString::fromUtf16(item).toStdString();
+        EXPECT_EQ(row[Col::Length], u"l") << what;
+        EXPECT_EQ(row[Col::MinLength], u"n") << what;
+        EXPECT_EQ(row[Col::MaxLength], u"m") << what;
+    }
+    const std::pair<const char16_t*, const char16_t*> largest[] = {
+        {u"2147483646 + 1 min", u"2147483647"},
+        {u"3x715827882 min", u"2147483646"},
+        {u"35791394 h 7 min", u"2147483647"},
+    };
+    for (const auto& [item, length] : largest) {
+        FilmRecord row;
+        applyOriginLine(QString::fromUtf16(item), row);
+        EXPECT_EQ(row[Col::Length], QString::fromUtf16(length)) << QString::fromUtf16(item).toStdString();
+        EXPECT_EQ(row[Col::MaxLength], QString::fromUtf16(length)) << QString::fromUtf16(item).toStdString();
+    }
+}
+
 TEST(FilmPage, AddModeFillsTheRow)
 {
     CraftedFilm f;

@@ -302,20 +302,22 @@ TEST(WebServiceRetry, TimeoutsDoubleThenTheUserDecides)
 
     ConnectionHandle http = std::make_unique<HttpConnection>(HttpConnection::Kind::WebService, QString());
     QList<int> timeouts;
-    int zopakovano = 0;
-    bool chyba = false;
-    bool zopakovat = false;
+    QList<int> counts;
+    WebRetryDecision decision;
     do {
-        zopakovat = false;
         timeouts.append(http->readTimeoutMs() / 1000);
         if (http->get(server.base() + QStringLiteral("/check")).ok)
             break;
-        Zkouset_stazeni_znovu(http, zopakovat, zopakovano, chyba, QStringLiteral("Synchronizace"),
-                              QStringLiteral("a se synchronizace"), 500, 4, prompter);
-    } while (zopakovat);
+        decision = Zkouset_stazeni_znovu(http, decision.zopakovano, QStringLiteral("Synchronizace"),
+                                         QStringLiteral("a se synchronizace"), 500, 4, prompter);
+        counts.append(decision.zopakovano);
+    } while (decision.zopakovat);
 
     EXPECT_EQ(timeouts, (QList<int>{30, 60, 120, 240, 480, 500, 1000, 2000, 4000, 8000}));
-    EXPECT_TRUE(chyba);
+    // The count starts again after each question.
+    EXPECT_EQ(counts, (QList<int>{1, 2, 3, 4, 0, 1, 2, 3, 4, 0}));
+    EXPECT_TRUE(decision.chyba);
+    EXPECT_FALSE(decision.zopakovat);
     ASSERT_EQ(prompter.questions().size(), 2);
     EXPECT_EQ(prompter.questions()[0].caption, u"Synchronizace");
     EXPECT_EQ(prompter.questions()[0].text, u"Nepodařila se synchronizace. Přejete si to zkusit znovu?");

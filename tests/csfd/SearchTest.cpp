@@ -12,6 +12,7 @@
 
 using namespace vidorka;
 using namespace vidorka::csfd;
+using namespace Qt::StringLiterals;
 using vidorka::test::FakeHttpServer;
 using vidorka::test::realPage;
 
@@ -39,8 +40,7 @@ QList<Result> numbered(int n)
 AddRow rowWithQuery(const QString& cleaned)
 {
     AddRow row;
-    row[AddCol::Query] = cleaned;
-    row[AddCol::Chosen] = QStringLiteral("0");
+    row.query = cleaned;
     return row;
 }
 
@@ -71,26 +71,22 @@ TEST(SearchQuery, BuildsTheAddress)
 TEST(SearchPage, TwoResultsFillTwoSlotsAndClearTheRest)
 {
     AddRow row = rowWithQuery(QStringLiteral("Pelisky"));
-    for (int c = 2; c <= 17; ++c)
-        row[c] = QStringLiteral("old");
-    row[AddCol::Rest] = QStringLiteral("old rest");
+    for (SearchResult& slot : row.results)
+        slot = {u"old"_s, u"old"_s, u"old"_s, u"old"_s};
+    row.rest = QStringLiteral("old rest");
     const QString page =
         resultsPage({{QStringLiteral("1-pelisky"), QStringLiteral("Pelíšky &amp; spol."),
                       QStringLiteral("Cosy Dens"), QStringLiteral("1999")},
                      {QStringLiteral("2-b"), QStringLiteral("Ocean&#039;s"), QString(), QString()}});
     ASSERT_TRUE(parseSearchPage(page, row, Base));
-    EXPECT_EQ(row[2], u"Pelíšky & spol.");
-    EXPECT_EQ(row[3], u"Cosy Dens");
-    EXPECT_EQ(row[4], u"1999");
-    EXPECT_EQ(row[5], Base + QStringLiteral("/film/1-pelisky/"));
-    EXPECT_EQ(row[6], u"Ocean's");
-    EXPECT_EQ(row[7], u"");
-    EXPECT_EQ(row[8], u""); // no info span left on the page
-    EXPECT_EQ(row[9], Base + QStringLiteral("/film/2-b/"));
-    for (int c = 10; c <= 17; ++c)
-        EXPECT_TRUE(row[c].isEmpty()) << c;
-    EXPECT_TRUE(row[AddCol::Rest].isEmpty());
-    EXPECT_EQ(row[AddCol::Chosen], u"0");
+    EXPECT_EQ(row.results[0],
+              (SearchResult{u"Pelíšky & spol."_s, u"Cosy Dens"_s, u"1999"_s, Base + u"/film/1-pelisky/"_s}));
+    // no info span left on the page
+    EXPECT_EQ(row.results[1], (SearchResult{u"Ocean's"_s, {}, {}, Base + u"/film/2-b/"_s}));
+    EXPECT_EQ(row.results[2], SearchResult{});
+    EXPECT_EQ(row.results[3], SearchResult{});
+    EXPECT_TRUE(row.rest.isEmpty());
+    EXPECT_EQ(row.chosen, 0);
 }
 
 TEST(SearchPage, ResultWithoutInfoTakesTheNextInfo)
@@ -100,8 +96,8 @@ TEST(SearchPage, ResultWithoutInfoTakesTheNextInfo)
         resultsPage({{QStringLiteral("1-a"), QStringLiteral("A"), QString(), QString()},
                      {QStringLiteral("2-b"), QStringLiteral("B"), QString(), QStringLiteral("1984")}}),
         row, Base));
-    EXPECT_EQ(row[4], u"1984");
-    EXPECT_EQ(row[8], u"1984");
+    EXPECT_EQ(row.results[0].info, u"1984");
+    EXPECT_EQ(row.results[1].info, u"1984");
 }
 
 TEST(SearchPage, PreselectsTheLastSlotWhoseYearIsInTheTitle)
@@ -112,13 +108,13 @@ TEST(SearchPage, PreselectsTheLastSlotWhoseYearIsInTheTitle)
     results[1].info = QStringLiteral("2010");
     results[2].info = QStringLiteral("1990");
     ASSERT_TRUE(parseSearchPage(resultsPage(results), row, Base));
-    EXPECT_EQ(row[AddCol::Chosen], u"1");
+    EXPECT_EQ(row.chosen, 1);
 }
 
 TEST(SearchPage, OtherPagesLeaveTheRowUnchanged)
 {
     AddRow row = rowWithQuery(QStringLiteral("x"));
-    row[2] = QStringLiteral("kept");
+    row.results[0].title = QStringLiteral("kept");
     const AddRow before = row;
     EXPECT_FALSE(parseSearchPage(u"<html>Ujišťujeme se, že nejste robot!</html>", row, Base));
     EXPECT_FALSE(parseSearchPage(vidorka::test::craftedFilmPage({}), row, Base));
@@ -133,23 +129,21 @@ TEST(SearchPage, MoreResultsAreKeptForDalsiVysledky)
 {
     AddRow row = rowWithQuery(QStringLiteral("Film"));
     ASSERT_TRUE(parseSearchPage(resultsPage(numbered(9)), row, Base));
-    EXPECT_EQ(row[2], u"Film 1");
-    EXPECT_EQ(row[14], u"Film 4");
-    ASSERT_FALSE(row[AddCol::Rest].isEmpty());
+    EXPECT_EQ(row.results[0].title, u"Film 1");
+    EXPECT_EQ(row.results[3].title, u"Film 4");
+    ASSERT_FALSE(row.rest.isEmpty());
 
-    row[AddCol::Chosen] = QStringLiteral("3");
+    row.chosen = 3;
     EXPECT_TRUE(Dalsi_vysledky(row, Base));
-    EXPECT_EQ(row[2], u"Film 5");
-    EXPECT_EQ(row[4], u"2005");
-    EXPECT_EQ(row[5], Base + QStringLiteral("/film/5-film-5/"));
-    EXPECT_EQ(row[14], u"Film 8");
-    EXPECT_EQ(row[AddCol::Chosen], u"0");
+    EXPECT_EQ(row.results[0], (SearchResult{u"Film 5"_s, {}, u"2005"_s, Base + u"/film/5-film-5/"_s}));
+    EXPECT_EQ(row.results[3].title, u"Film 8");
+    EXPECT_EQ(row.chosen, 0);
 
     EXPECT_FALSE(Dalsi_vysledky(row, Base));
-    EXPECT_EQ(row[2], u"Film 9");
-    for (int c = 6; c <= 17; ++c)
-        EXPECT_TRUE(row[c].isEmpty()) << c;
-    EXPECT_TRUE(row[AddCol::Rest].isEmpty());
+    EXPECT_EQ(row.results[0].title, u"Film 9");
+    for (std::size_t k = 1; k < 4; ++k)
+        EXPECT_EQ(row.results[k], SearchResult{}) << k;
+    EXPECT_TRUE(row.rest.isEmpty());
 }
 
 TEST(SearchPage, RealPages)
@@ -190,14 +184,15 @@ TEST(SearchPage, RealPages)
         }
         AddRow row = rowWithQuery(QStringLiteral("Matrix 2019"));
         ASSERT_TRUE(parseSearchPage(page, row, Base)) << c.file;
-        for (int k = 0; k < 4; ++k) {
-            EXPECT_EQ(row[slotTitleCol(k)], QString::fromUtf16(c.expected[k].title)) << c.file << k;
-            EXPECT_EQ(row[slotOtherNameCol(k)], u"") << c.file << k;
-            EXPECT_EQ(row[slotInfoCol(k)], QString::fromUtf16(c.expected[k].info)) << c.file << k;
-            EXPECT_EQ(row[slotAddressCol(k)],
-                      Base + QStringLiteral("/film/") + QString::fromUtf16(c.expected[k].path));
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(row.results[k],
+                      (SearchResult{QString::fromUtf16(c.expected[k].title),
+                                    {},
+                                    QString::fromUtf16(c.expected[k].info),
+                                    Base + u"/film/"_s + QString::fromUtf16(c.expected[k].path)}))
+                << c.file << k;
         }
-        EXPECT_EQ(!row[AddCol::Rest].isEmpty(), c.more);
+        EXPECT_EQ(!row.rest.isEmpty(), c.more);
     }
 
     if (!absent.isEmpty())
@@ -206,15 +201,14 @@ TEST(SearchPage, RealPages)
     // The fifth and later results of the 2026 page, among them one shown with another name.
     AddRow row = rowWithQuery(QStringLiteral("Matrix"));
     ASSERT_TRUE(parseSearchPage(realPage("search-matrix-2026-03.html"), row, Base));
-    EXPECT_EQ(row[AddCol::Chosen], u"0");
+    EXPECT_EQ(row.chosen, 0);
     bool sawOtherName = false;
     while (Dalsi_vysledky(row, Base)) {
-        for (int k = 0; k < 4; ++k)
-            sawOtherName = sawOtherName || row[slotTitleCol(k)] == u"Situace: Ohrožení";
+        for (const SearchResult& slot : row.results)
+            sawOtherName = sawOtherName || slot.title == u"Situace: Ohrožení";
     }
-    for (int k = 0; k < 4; ++k)
-        if (row[slotTitleCol(k)] == u"Situace: Ohrožení")
-            sawOtherName = true;
+    for (const SearchResult& slot : row.results)
+        sawOtherName = sawOtherName || slot.title == u"Situace: Ohrožení";
     EXPECT_TRUE(sawOtherName);
 }
 
@@ -229,9 +223,9 @@ TEST(SearchPage, OtherNameOfARealResult)
     // The result as the only one on a page.
     const QString single = resultsPage({}).left(9200) + page.mid(at - 120, 3000);
     ASSERT_TRUE(parseSearchPage(single, row, Base));
-    EXPECT_EQ(row[2], u"Situace: Ohrožení");
-    EXPECT_EQ(row[3], u"Matrix: Možná hrozba");
-    EXPECT_EQ(row[4], u"2003");
+    EXPECT_EQ(row.results[0].title, u"Situace: Ohrožení");
+    EXPECT_EQ(row.results[0].otherName, u"Matrix: Možná hrozba");
+    EXPECT_EQ(row.results[0].info, u"2003");
 }
 
 TEST(BatchSearch, EqualTitlesCostOneRequest)
@@ -246,9 +240,9 @@ TEST(BatchSearch, EqualTitlesCostOneRequest)
     const QString titles[] = {QStringLiteral("Kolja"), QStringLiteral("Kolja"), QStringLiteral("Kolja"),
                               QStringLiteral("Obecná škola")};
     for (int r = 0; r < 4; ++r) {
-        table[std::size_t(r)][AddCol::Title] = titles[r];
-        table[std::size_t(r)][AddCol::Waiting] = QStringLiteral("1");
-        table[std::size_t(r)][AddCol::Marked] = QStringLiteral("1");
+        table[std::size_t(r)].title = titles[r];
+        table[std::size_t(r)].waiting = true;
+        table[std::size_t(r)].marked = true;
     }
     int waiting = 4;
     QList<int> resolved;
@@ -258,23 +252,24 @@ TEST(BatchSearch, EqualTitlesCostOneRequest)
             waiting -= copyEqualTitles(table, last, [&](int r) { resolved.append(r); });
         int next = -1;
         for (int r = last + 1; r < int(table.size()) && next < 0; ++r)
-            if (table[std::size_t(r)][AddCol::Waiting] == u"1")
+            if (table[std::size_t(r)].waiting)
                 next = r;
         if (next < 0)
             break;
         AddRow& row = table[std::size_t(next)];
-        ASSERT_TRUE(searchRow(row, row[AddCol::Title], {}, conn, env, server.base()));
-        row[AddCol::Waiting] = QStringLiteral("0");
+        ASSERT_TRUE(searchRow(row, row.title, {}, conn, env, server.base()));
+        row.waiting = false;
         --waiting;
         last = next;
     }
     EXPECT_EQ(waiting, 0);
     EXPECT_EQ(server.hits(QStringLiteral("/hledat/")), 2);
     EXPECT_EQ(resolved, (QList<int>{1, 2}));
-    EXPECT_EQ(table[2][2], u"Film 1");
-    EXPECT_EQ(table[2][AddCol::Waiting], u"0");
-    EXPECT_EQ(table[2][AddCol::Marked], u"0");
-    EXPECT_EQ(table[3][AddCol::Query], u"Obecná škola");
+    EXPECT_EQ(table[2].results, table[0].results);
+    EXPECT_EQ(table[2].results[0].title, u"Film 1");
+    EXPECT_FALSE(table[2].waiting);
+    EXPECT_FALSE(table[2].marked);
+    EXPECT_EQ(table[3].query, u"Obecná škola");
     EXPECT_EQ(server.requests().last().target, u"/hledat/?q=Obecna+skola");
 }
 
@@ -288,13 +283,13 @@ TEST(BatchSearch, CleansTheTitleAndKeepsTheRowWhenGivenUp)
     vidorka::test::ScriptedPrompter prompter({Answer::Ignore});
     RetryEnvironment env{prompter, nullptr, {}, nullptr};
     AddRow row;
-    row[2] = QStringLiteral("kept");
+    row.results[0].title = QStringLiteral("kept");
     const auto clean = [](const QString& t) {
         return QString(t).remove(QStringLiteral("1080p")).trimmed();
     };
     EXPECT_FALSE(searchRow(row, QStringLiteral("Kolja 1080p"), clean, conn, env, server.base()));
-    EXPECT_EQ(row[AddCol::Query], u"Kolja");
-    EXPECT_EQ(row[2], u"kept");
+    EXPECT_EQ(row.query, u"Kolja");
+    EXPECT_EQ(row.results[0].title, u"kept");
     EXPECT_EQ(server.requests().value(0).target, u"/hledat/?q=Kolja");
     EXPECT_EQ(prompter.questions().size(), 1);
 }

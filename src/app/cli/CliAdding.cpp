@@ -5,7 +5,7 @@
 #include "adding/Scans.h"
 #include "adding/Titles.h"
 #include "adding/VideoPaths.h"
-#include "app/cli/CliSettings.h"
+#include "app/cli/CliCommon.h"
 #include "core/FilmList.h"
 #include "core/ListIo.h"
 #include "core/Settings.h"
@@ -45,39 +45,38 @@ struct Invocation
 
 Invocation parse(const QStringList& arguments, const QStringList& allowed)
 {
-    Invocation inv;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        if (!a.startsWith(u"--")) {
-            inv.positional.append(a);
-            continue;
-        }
-        if (!allowed.contains(a)) {
-            inv.valid = false;
-            break;
-        }
-        QStringList* values = a == u"--mask"     ? &inv.mask
-                              : a == u"--ext"    ? &inv.ext
-                              : a == u"--list"   ? &inv.list
-                              : a == u"--ignore" ? &inv.ignore
-                                                 : nullptr;
-        if (values) {
-            if (i + 1 == arguments.size()) {
-                inv.valid = false;
-                break;
-            }
-            values->append(arguments[++i]);
-        } else if (a == u"--by-folder-name") {
-            inv.byFolderName = true;
-        } else if (a == u"--series") {
-            inv.series = true;
-        } else if (a == u"--smallest-first") {
-            inv.smallestFirst = true;
-        }
+    static const QStringList valueOptions = {QStringLiteral("--mask"), QStringLiteral("--ext"),
+                                             QStringLiteral("--list"), QStringLiteral("--ignore")};
+    CommandLine line(QString{});
+    for (const QString& option : allowed) {
+        const QString name = option.mid(2);
+        if (valueOptions.contains(option))
+            line.addValueOption(name, name == u"ignore");
+        else
+            line.addFlag(name);
     }
-    // Options that take one value take it once.
-    if (inv.mask.size() > 1 || inv.ext.size() > 1 || inv.list.size() > 1)
-        inv.valid = false;
+    Invocation inv;
+    inv.valid = line.parse(arguments);
+    if (!inv.valid)
+        return inv;
+    // Only the options the command declared may be asked for.
+    const auto declared = [&](const QString& name) {
+        return allowed.contains(QStringLiteral("--") + name);
+    };
+    const auto values = [&](const QString& name) {
+        return declared(name) ? line.values(name) : QStringList();
+    };
+    const auto isSet = [&](const QString& name) {
+        return declared(name) && line.isSet(name);
+    };
+    inv.positional = line.positional();
+    inv.mask = values(QStringLiteral("mask"));
+    inv.ext = values(QStringLiteral("ext"));
+    inv.list = values(QStringLiteral("list"));
+    inv.ignore = values(QStringLiteral("ignore"));
+    inv.byFolderName = isSet(QStringLiteral("by-folder-name"));
+    inv.series = isSet(QStringLiteral("series"));
+    inv.smallestFirst = isSet(QStringLiteral("smallest-first"));
     return inv;
 }
 
@@ -144,6 +143,23 @@ Json reportJson(const ScanReport::Report& r)
     return json;
 }
 
+// A scan that could not read every folder prints what it found, adds the unread folders to the
+// JSON, names them on stderr and fails: a script must not take the finds for the whole tree.
+int printScan(Json out, const ScanOutcome& outcome)
+{
+    if (outcome.complete())
+        return print(out);
+    Json unread = Json::array();
+    for (const QString& folder : outcome.unreadFolders)
+        unread.push_back(text(folder));
+    out["unreadFolders"] = std::move(unread);
+    printJson(out);
+    const qsizetype more = outcome.unreadFolders.size() - 1;
+    return fail(ExitFailure, QStringLiteral("scan incomplete: cannot read the folder ") +
+                                 outcome.unreadFolders.constFirst() +
+                                 (more > 0 ? QStringLiteral(" and %1 more").arg(more) : QString()));
+}
+
 } // namespace
 
 int runScan(const QStringList& arguments)
@@ -163,14 +179,18 @@ int runScan(const QStringList& arguments)
     const ScanContext context{films, &ignore, inv.byFolderName};
     ScanReport report;
     // As the add dialog's first pass: listed files are reported, the folder rule applies.
-    Hledani_souboru(absolute(inv.positional.constFirst()), inv.mask.value(0), false, true,
-                    extensionSetFromField(inv.ext.value(0)), context, report);
+    AddScanOptions options;
+    options.mask = inv.mask.value(0);
+    options.folderRule = true;
+    options.extensionSet = extensionSetFromField(inv.ext.value(0));
+    const ScanOutcome outcome =
+        Hledani_souboru(absolute(inv.positional.constFirst()), options, context, report);
     Json reports = Json::array();
     for (const ScanReport::Report& r : report.reports())
         reports.push_back(reportJson(r));
     Json out = Json::object();
     out["reports"] = std::move(reports);
-    return print(out);
+    return printScan(std::move(out), outcome);
 }
 
 int runScanWatched(const QStringList& arguments)
@@ -200,24 +220,29 @@ int runScanWatched(const QStringList& arguments)
     }
     Json out = Json::object();
     out["finds"] = std::move(finds);
-    return print(out);
+    return printScan(std::move(out), search.outcome());
 }
 
 int runTitle(const QStringList& arguments)
 {
-    const QString action = arguments.value(0);
+    CommandLine line(
+        QStringLiteral("vidorka-cli title clean TEXT | title match A B | title common NAME NAME..."));
+    // Titles and names are taken as they stand, also those that begin with dashes: no options.
+    if (!line.parse(QStringList{QStringLiteral("--")} + arguments))
+        return line.usageError();
+    const QStringList& words = line.positional();
+    const QString action = words.value(0);
     Json out = Json::object();
-    if (action == u"clean" && arguments.size() == 2) {
-        out["title"] = text(cleanedTitle(arguments[1]));
-    } else if (action == u"match" && arguments.size() == 3) {
-        out["shoda"] = Shoda(arguments[1], arguments[2]);
-    } else if (action == u"common" && arguments.size() >= 2) {
-        const CommonPart common = commonPartProposal(arguments.mid(1));
+    if (action == u"clean" && words.size() == 2) {
+        out["title"] = text(cleanedTitle(words[1]));
+    } else if (action == u"match" && words.size() == 3) {
+        out["shoda"] = Shoda(words[1], words[2]);
+    } else if (action == u"common" && words.size() >= 2) {
+        const CommonPart common = commonPartProposal(words.mid(1));
         out["part"] = text(common.part);
         out["shown"] = common.shown;
     } else {
-        return fail(ExitUsage, QStringLiteral("usage: vidorka-cli title clean TEXT | title match A B | "
-                                              "title common NAME NAME..."));
+        return line.usageError();
     }
     return print(out);
 }

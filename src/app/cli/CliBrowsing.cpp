@@ -1,6 +1,6 @@
 #include "app/cli/CliBrowsing.h"
 
-#include "app/cli/CliSettings.h"
+#include "app/cli/CliCommon.h"
 #include "browsing/FilterCondition.h"
 #include "browsing/Sorting.h"
 #include "browsing/Statistics.h"
@@ -33,15 +33,19 @@ std::optional<int> number(const QString& text)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-// "FROM-TO" into the two values.
-bool parseRange(const QString& text, int& from, int& to)
+// "FROM-TO" into the two values, each within what its filter box holds (fromBox and the To box
+// after it); a value outside would reach the filter's arithmetic unchecked.
+bool parseRange(const QString& text, RangeBox fromBox, int currentYear, int& from, int& to)
 {
     const QStringList parts = text.split(u'-');
     if (parts.size() != 2)
         return false;
     const std::optional<int> a = number(parts[0]);
     const std::optional<int> b = number(parts[1]);
-    if (!a || !b)
+    const RangeLimits fromLimits = rangeLimits(fromBox, currentYear);
+    const RangeLimits toLimits = rangeLimits(RangeBox(int(fromBox) + 1), currentYear);
+    if (!a || !b || *a < fromLimits.minimum || *a > fromLimits.maximum || *b < toLimits.minimum ||
+        *b > toLimits.maximum)
         return false;
     from = *a;
     to = *b;
@@ -84,14 +88,38 @@ bool parseWatchedRange(const QString& text, FilterState& state)
     const QStringList ends = text.split(u':');
     if (ends.size() != 2)
         return false;
-    int fromYear = 0, fromMonth = 0, toYear = 0, toMonth = 0;
-    if (!parseRange(ends[0], fromYear, fromMonth) || !parseRange(ends[1], toYear, toMonth))
+    const QStringList from = ends[0].split(u'-');
+    const QStringList to = ends[1].split(u'-');
+    if (from.size() != 2 || to.size() != 2)
         return false;
-    state.watchedYearFrom = fromYear;
-    state.watchedMonthFrom = fromMonth;
-    state.watchedYearTo = toYear;
-    state.watchedMonthTo = toMonth;
-    return fromMonth >= 1 && fromMonth <= 12 && toMonth >= 1 && toMonth <= 12;
+    // The year boxes and the month boxes are two pairs of their own.
+    return parseRange(from[0] + u'-' + to[0], RangeBox::WatchedYearFrom, state.currentYear,
+                      state.watchedYearFrom, state.watchedYearTo) &&
+           parseRange(from[1] + u'-' + to[1], RangeBox::WatchedMonthFrom, state.currentYear,
+                      state.watchedMonthFrom, state.watchedMonthTo);
+}
+
+// What a number option accepts, for its error message.
+QString allowedValues(const QString& option, int currentYear)
+{
+    const std::pair<QStringView, RangeBox> ranges[] = {
+        {u"year", RangeBox::YearFrom},     {u"length", RangeBox::LengthFrom},
+        {u"rating", RangeBox::RatingFrom}, {u"rating2", RangeBox::Rating2From},
+        {u"own", RangeBox::OwnFrom},
+    };
+    for (const auto& [name, box] : ranges) {
+        if (option == name) {
+            const RangeLimits limits = rangeLimits(box, currentYear);
+            return QStringLiteral(" (FROM-TO, each from %1 to %2)").arg(limits.minimum).arg(limits.maximum);
+        }
+    }
+    if (option == u"watched-range")
+        return QStringLiteral(" (years from %1 to %2, months from 1 to 12)")
+            .arg(rangeLimits(RangeBox::WatchedYearFrom, currentYear).minimum)
+            .arg(currentYear);
+    if (option == u"added-days")
+        return QStringLiteral(" (from 0 to %1)").arg(AddedDaysMaximum);
+    return {};
 }
 
 struct Invocation
@@ -101,105 +129,105 @@ struct Invocation
     QDate today;
 };
 
-// Parses FILE.xls and the filter options; returns the text of a usage error.
-std::optional<QString> parse(const QStringList& arguments, Invocation& inv)
+const QStringList ValueOptions = {
+    QStringLiteral("title"),        QStringLiteral("director"),   QStringLiteral("actors"),
+    QStringLiteral("genres"),       QStringLiteral("genre-mode"), QStringLiteral("countries"),
+    QStringLiteral("country-mode"), QStringLiteral("year"),       QStringLiteral("length"),
+    QStringLiteral("rating"),       QStringLiteral("rating-db"),  QStringLiteral("rating2"),
+    QStringLiteral("own"),          QStringLiteral("watched"),    QStringLiteral("watched-range"),
+    QStringLiteral("added-days"),   QStringLiteral("hd"),         QStringLiteral("series"),
+    QStringLiteral("custom1"),      QStringLiteral("custom2"),    QStringLiteral("custom3"),
+    QStringLiteral("note"),         QStringLiteral("today"),
+};
+
+// Reads FILE.xls and the filter options of line into inv; returns the text of a usage error.
+std::optional<QString> readFilterOptions(CommandLine& line, const QStringList& arguments, Invocation& inv)
 {
-    QList<std::pair<QString, QString>> options;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (!argument.startsWith(QStringLiteral("--"))) {
-            if (!inv.path.isEmpty())
-                return QStringLiteral("unexpected argument: ") + argument;
-            inv.path = argument;
-            continue;
-        }
-        if (argument == u"--watched-dates") {
-            options.append({argument, QString()});
-            continue;
-        }
-        if (i + 1 == arguments.size())
-            return QStringLiteral("missing value for ") + argument;
-        options.append({argument, arguments[++i]});
-    }
-    if (inv.path.isEmpty())
+    for (const QString& name : ValueOptions)
+        line.addValueOption(name);
+    line.addFlag(QStringLiteral("watched-dates"));
+    if (!line.parse(arguments))
+        return QString(); // the parser's own message
+    if (line.positional().size() > 1)
+        return QStringLiteral("unexpected argument: ") + line.positional()[1];
+    if (line.positional().isEmpty())
         return QStringLiteral("missing FILE.xls");
+    inv.path = line.positional().constFirst();
 
     inv.today = Clock::system().now().date();
-    for (const auto& [name, value] : options) {
-        if (name == u"--today") {
-            inv.today = QDate::fromString(value, QStringLiteral("yyyyMMdd"));
-            if (!inv.today.isValid())
-                return QStringLiteral("invalid date for --today: ") + value;
-        }
+    if (line.isSet(QStringLiteral("today"))) {
+        const QString value = line.value(QStringLiteral("today"));
+        inv.today = QDate::fromString(value, QStringLiteral("yyyyMMdd"));
+        // Today's year is the maximum of the year boxes: it cannot lie before their minimum.
+        if (!inv.today.isValid() || inv.today.year() < rangeLimits(RangeBox::YearFrom, 0).minimum)
+            return QStringLiteral("invalid date for --today: ") + value;
     }
     FilterState& s = inv.state;
     s = FilterState::initial(inv.today.year(), Settings{});
-    bool ratingDbGiven = false;
-    for (const auto& [name, value] : options) {
+    const int year = s.currentYear;
+    for (const QString& name : ValueOptions) {
+        if (!line.isSet(name) || name == u"today")
+            continue;
+        const QString value = line.value(name);
         bool ok = true;
-        if (name == u"--title")
+        if (name == u"title")
             s.title = value;
-        else if (name == u"--director")
+        else if (name == u"director")
             s.director = value;
-        else if (name == u"--actors")
+        else if (name == u"actors")
             s.actors = value;
-        else if (name == u"--custom1")
+        else if (name == u"custom1")
             s.custom1 = value;
-        else if (name == u"--custom2")
+        else if (name == u"custom2")
             s.custom2 = value;
-        else if (name == u"--custom3")
+        else if (name == u"custom3")
             s.custom3 = value;
-        else if (name == u"--note")
+        else if (name == u"note")
             s.note = value;
-        else if (name == u"--genres")
+        else if (name == u"genres")
             s.genres.names = parseNames(value);
-        else if (name == u"--countries")
+        else if (name == u"countries")
             s.countries.names = parseNames(value);
-        else if (name == u"--genre-mode")
+        else if (name == u"genre-mode")
             ok = parseMode(value, s.genres);
-        else if (name == u"--country-mode")
+        else if (name == u"country-mode")
             ok = parseMode(value, s.countries);
-        else if (name == u"--year")
-            ok = parseRange(value, s.yearFrom, s.yearTo);
-        else if (name == u"--length")
-            ok = parseRange(value, s.lengthFrom, s.lengthTo);
-        else if (name == u"--rating")
-            ok = parseRange(value, s.ratingFrom, s.ratingTo);
-        else if (name == u"--rating2") {
-            ok = parseRange(value, s.rating2From, s.rating2To);
+        else if (name == u"year")
+            ok = parseRange(value, RangeBox::YearFrom, year, s.yearFrom, s.yearTo);
+        else if (name == u"length")
+            ok = parseRange(value, RangeBox::LengthFrom, year, s.lengthFrom, s.lengthTo);
+        else if (name == u"rating")
+            ok = parseRange(value, RangeBox::RatingFrom, year, s.ratingFrom, s.ratingTo);
+        else if (name == u"rating2") {
+            ok = parseRange(value, RangeBox::Rating2From, year, s.rating2From, s.rating2To);
             s.bothRatings = true;
-        } else if (name == u"--rating-db") {
+        } else if (name == u"rating-db") {
             ok = value == u"csfd" || value == u"imdb";
             s.ratingColumn = value == u"imdb" ? Col::ImdbRating : Col::CsfdRating;
-            ratingDbGiven = true;
-        } else if (name == u"--own")
-            ok = parseRange(value, s.ownFrom, s.ownTo);
-        else if (name == u"--watched") {
+        } else if (name == u"own")
+            ok = parseRange(value, RangeBox::OwnFrom, year, s.ownFrom, s.ownTo);
+        else if (name == u"watched") {
             const std::optional<TriState> state = parseTriState(value);
             ok = state.has_value();
             s.watched = state.value_or(TriState::Grey);
-        } else if (name == u"--watched-dates")
-            s.watchedWithDates = true;
-        else if (name == u"--watched-range")
+        } else if (name == u"watched-range")
             ok = parseWatchedRange(value, s);
-        else if (name == u"--added-days") {
+        else if (name == u"added-days") {
             const std::optional<int> days = number(value);
             ok = days && *days >= 0 && *days <= AddedDaysMaximum;
             s.addedAgeOn = true;
             s.addedDays = days.value_or(0);
-        } else if (name == u"--hd" || name == u"--series") {
+        } else if (name == u"hd" || name == u"series") {
             const std::optional<TriState> state = parseTriState(value);
             ok = state.has_value();
-            (name == u"--hd" ? s.hd : s.series) = state.value_or(TriState::Grey);
-        } else if (name == u"--today") {
-            // read above
-        } else {
-            return QStringLiteral("unknown option: ") + name;
+            (name == u"hd" ? s.hd : s.series) = state.value_or(TriState::Grey);
         }
         if (!ok)
-            return QStringLiteral("invalid value for %1: %2").arg(name, value);
+            return QStringLiteral("invalid value for --%1: %2").arg(name, value) + allowedValues(name, year);
     }
-    if (ratingDbGiven && s.bothRatings)
+    if (line.isSet(QStringLiteral("watched-dates")))
+        s.watchedWithDates = true;
+    if (line.isSet(QStringLiteral("rating-db")) && s.bothRatings)
         return QStringLiteral("--rating-db does not go with --rating2 (both ratings are filtered)");
     return std::nullopt;
 }
@@ -221,9 +249,10 @@ Json table(const FrequencyTable& rows)
 std::optional<LoadedList> parseAndOpen(const QStringList& arguments, QStringView command, Invocation& inv,
                                        int* exitCode)
 {
-    if (const std::optional<QString> error = parse(arguments, inv)) {
-        *exitCode = fail(ExitUsage, *error + QStringLiteral("\nusage: vidorka-cli ") + command.toString() +
-                                        QStringLiteral(" FILE.xls ") + FilterOptions);
+    CommandLine line(QStringLiteral("vidorka-cli ") + command.toString() + QStringLiteral(" FILE.xls ") +
+                     FilterOptions);
+    if (const std::optional<QString> error = readFilterOptions(line, arguments, inv)) {
+        *exitCode = line.usageError(*error);
         return std::nullopt;
     }
     return openList(inv.path, ExitFailure, exitCode);
@@ -246,32 +275,24 @@ int runFilter(const QStringList& arguments)
 
 int runSort(const QStringList& arguments)
 {
-    const QString usage = QStringLiteral("\nusage: vidorka-cli sort FILE.xls --column N [--descending]");
-    QString path;
-    std::optional<int> column;
-    bool descending = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == u"--descending") {
-            descending = true;
-        } else if (argument == u"--column" && i + 1 < arguments.size()) {
-            column = number(arguments[++i]);
-            if (!column || *column < 0 || *column >= ColumnCount || sortStyle(*column) == SortStyle::None)
-                return fail(ExitUsage,
-                            QStringLiteral("not a column the grid sorts: ") + arguments[i] + usage);
-        } else if (!argument.startsWith(QStringLiteral("--")) && path.isEmpty()) {
-            path = argument;
-        } else {
-            return fail(ExitUsage, QStringLiteral("unexpected argument: ") + argument + usage);
-        }
-    }
-    if (path.isEmpty() || !column)
-        return fail(ExitUsage, QStringLiteral("missing FILE.xls or --column") + usage);
+    CommandLine line(QStringLiteral("vidorka-cli sort FILE.xls --column N [--descending]"));
+    line.addValueOption(QStringLiteral("column"));
+    line.addFlag(QStringLiteral("descending"));
+    if (!line.parse(arguments))
+        return line.usageError();
+    if (line.positional().size() > 1)
+        return line.usageError(QStringLiteral("unexpected argument: ") + line.positional()[1]);
+    if (line.positional().isEmpty() || !line.isSet(QStringLiteral("column")))
+        return line.usageError(QStringLiteral("missing FILE.xls or --column"));
+    const QString columnText = line.value(QStringLiteral("column"));
+    const std::optional<int> column = number(columnText);
+    if (!column || *column < 0 || *column >= ColumnCount || sortStyle(*column) == SortStyle::None)
+        return line.usageError(QStringLiteral("not a column the grid sorts: ") + columnText);
     int exitCode = ExitOk;
-    const std::optional<LoadedList> list = openList(path, ExitFailure, &exitCode);
+    const std::optional<LoadedList> list = openList(line.positional().constFirst(), ExitFailure, &exitCode);
     if (!list)
         return exitCode;
-    std::vector<int> order = sortOrder(list->films, *column, descending);
+    std::vector<int> order = sortOrder(list->films, *column, line.isSet(QStringLiteral("descending")));
     for (int& row : order)
         ++row;
     Json out = Json::object();

@@ -3,7 +3,7 @@
 #include "adding/FileEntries.h"
 #include "adding/HdCount.h"
 #include "adding/Titles.h"
-#include "app/cli/CliSettings.h"
+#include "app/cli/CliCommon.h"
 #include "core/DataDir.h"
 #include "core/Endpoints.h"
 #include "core/FilmList.h"
@@ -16,29 +16,23 @@
 #include "csfd/Retry.h"
 #include "csfd/Search.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <nlohmann/json.hpp>
 
 namespace vidorka::cli {
 
 namespace {
 
+const QString Usage = QStringLiteral("vidorka-cli csfd search --title TEXT [--page FILE] | csfd film "
+                                     "(--url ADDRESS | --page FILE) [--update] [--offline] [--data-dir DIR]");
+
 int fail(const QString& message)
 {
     return cli::fail(ExitUsage, message.simplified());
-}
-
-int usage()
-{
-    return fail(QStringLiteral("usage: vidorka-cli csfd search --title TEXT [--page FILE] | csfd film "
-                               "(--url ADDRESS | --page FILE) [--update] [--offline] [--data-dir DIR]"));
 }
 
 // Nobody is there to answer: every question takes the answer that gives up or changes nothing
@@ -64,34 +58,6 @@ public:
     }
 };
 
-struct Options
-{
-    QString command;
-    std::map<QString, QString> values; // "--title" etc.
-    QStringList flags;                 // "--update", "--offline"
-    bool valid = true;
-};
-
-Options parse(const QStringList& arguments, const QStringList& valueOptions, const QStringList& flagOptions)
-{
-    Options options;
-    if (arguments.isEmpty()) {
-        options.valid = false;
-        return options;
-    }
-    options.command = arguments.constFirst();
-    for (qsizetype i = 1; i < arguments.size() && options.valid; ++i) {
-        const QString& argument = arguments[i];
-        if (valueOptions.contains(argument) && i + 1 < arguments.size() && !options.values.count(argument))
-            options.values[argument] = arguments[++i];
-        else if (flagOptions.contains(argument) && !options.flags.contains(argument))
-            options.flags.append(argument);
-        else
-            options.valid = false;
-    }
-    return options;
-}
-
 bool readPage(const QString& path, QString& page, QString& error)
 {
     QFile file(path);
@@ -103,29 +69,27 @@ bool readPage(const QString& path, QString& page, QString& error)
     return true;
 }
 
-int search(const Options& options)
+int search(const CommandLine& line)
 {
-    const auto title = options.values.find(QStringLiteral("--title"));
-    if (title == options.values.end())
-        return usage();
-    if (title->second.trimmed().isEmpty())
+    if (!line.isSet(QStringLiteral("title")))
+        return line.usageError();
+    const QString title = line.value(QStringLiteral("title"));
+    if (title.trimmed().isEmpty())
         return fail(QStringLiteral("the search title is empty"));
     const Endpoints endpoints = Endpoints::fromEnvironment();
 
     csfd::AddRow row;
-    row[csfd::AddCol::Title] = title->second;
-    row[csfd::AddCol::Chosen] = QStringLiteral("0");
-    row[csfd::AddCol::Query] = cleanedTitle(title->second);
-    const csfd::SearchQuery query = csfd::buildSearchQuery(row[csfd::AddCol::Query], endpoints.csfdBase);
+    row.title = title;
+    row.query = cleanedTitle(title);
+    const csfd::SearchQuery query = csfd::buildSearchQuery(row.query, endpoints.csfdBase);
 
     QString page;
     QString source;
-    const auto pageFile = options.values.find(QStringLiteral("--page"));
-    if (pageFile != options.values.end()) {
+    if (line.isSet(QStringLiteral("page"))) {
         QString error;
-        if (!readPage(pageFile->second, page, error))
+        source = line.value(QStringLiteral("page"));
+        if (!readPage(source, page, error))
             return fail(error);
-        source = pageFile->second;
     } else {
         UnattendedPrompter prompter;
         std::atomic_bool abortRun{false};
@@ -143,22 +107,22 @@ int search(const Options& options)
         return fail(QStringLiteral("not a search result page: %1").arg(source));
 
     nlohmann::ordered_json found = nlohmann::ordered_json::array();
-    for (int k = 0; k < csfd::SlotCount; ++k) {
-        if (row[csfd::slotAddressCol(k)].isEmpty())
+    for (const csfd::SearchResult& result : row.results) {
+        if (result.address.isEmpty())
             continue;
         nlohmann::ordered_json slot = nlohmann::ordered_json::object();
-        slot["title"] = row[csfd::slotTitleCol(k)].toStdString();
-        slot["otherName"] = row[csfd::slotOtherNameCol(k)].toStdString();
-        slot["info"] = row[csfd::slotInfoCol(k)].toStdString();
-        slot["address"] = row[csfd::slotAddressCol(k)].toStdString();
+        slot["title"] = result.title.toStdString();
+        slot["otherName"] = result.otherName.toStdString();
+        slot["info"] = result.info.toStdString();
+        slot["address"] = result.address.toStdString();
         found.push_back(std::move(slot));
     }
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    out["query"] = row[csfd::AddCol::Query].toStdString();
+    out["query"] = row.query.toStdString();
     out["address"] = query.address.toStdString();
     out["slots"] = std::move(found);
-    out["chosen"] = row[csfd::AddCol::Chosen].toInt();
-    out["more"] = !row[csfd::AddCol::Rest].isEmpty();
+    out["chosen"] = row.chosen;
+    out["more"] = !row.rest.isEmpty();
     printJson(out);
     return ExitOk;
 }
@@ -181,28 +145,26 @@ bool filmAddress(const QString& given, const QString& csfdBase, QString& address
     return true;
 }
 
-int film(const Options& options)
+int film(const CommandLine& line)
 {
-    const auto url = options.values.find(QStringLiteral("--url"));
-    const auto pageFile = options.values.find(QStringLiteral("--page"));
-    if (url == options.values.end() && pageFile == options.values.end())
-        return usage();
+    const bool fromUrl = line.isSet(QStringLiteral("url"));
+    const bool fromFile = line.isSet(QStringLiteral("page"));
+    if (!fromUrl && !fromFile)
+        return line.usageError();
     const Endpoints endpoints = Endpoints::fromEnvironment();
 
     FilmRecord row;
-    if (url != options.values.end() && !filmAddress(url->second, endpoints.csfdBase, row[Col::Url]))
-        return fail(QStringLiteral("not a film address: %1").arg(url->second));
+    const QString url = line.value(QStringLiteral("url"));
+    if (fromUrl && !filmAddress(url, endpoints.csfdBase, row[Col::Url]))
+        return fail(QStringLiteral("not a film address: %1").arg(url));
     QString page;
-    if (pageFile != options.values.end()) {
+    if (fromFile) {
         QString error;
-        if (!readPage(pageFile->second, page, error))
+        if (!readPage(line.value(QStringLiteral("page")), page, error))
             return fail(error);
     }
 
-    const auto dataDirOption = options.values.find(QStringLiteral("--data-dir"));
-    const QString dataDir = dataDirOption == options.values.end()
-                                ? resolveDataDir(QCoreApplication::applicationDirPath())
-                                : QDir(dataDirOption->second).absolutePath() + u'/';
+    const QString dataDir = line.dataDir();
     // The settings that shape the row; the secrets stay in memory, the command never logs in.
     Settings settings;
     MemorySecretStore secrets;
@@ -220,21 +182,17 @@ int film(const Options& options)
                                         Usporadat_soubory(f, settings);
                                     }};
     csfd::FilmLoader loader(endpoints, dataDir, env, rules, loadSettings);
-    loader.setOffline(options.flags.contains(QStringLiteral("--offline")));
+    loader.setOffline(line.isSet(QStringLiteral("offline")));
     csfd::FilmLoadRequest request;
-    request.mode =
-        options.flags.contains(QStringLiteral("--update")) ? csfd::LoadMode::Update : csfd::LoadMode::Add;
+    request.mode = line.isSet(QStringLiteral("update")) ? csfd::LoadMode::Update : csfd::LoadMode::Add;
     csfd::ConnectionHandle connection =
         csfd::HttpConnection::open(csfd::HttpConnection::Kind::Csfd, endpoints);
-    const csfd::FilmLoadResult result = pageFile != options.values.end()
-                                            ? loader.loadFromPage(row, page, connection, request)
-                                            : loader.load(row, connection, request);
+    const csfd::FilmLoadResult result = fromFile ? loader.loadFromPage(row, page, connection, request)
+                                                 : loader.load(row, connection, request);
     if (!result.loaded)
         return fail(QStringLiteral("the film page could not be downloaded: %1").arg(row[Col::Url]));
 
-    nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    for (int col = 0; col < ColumnCount; ++col)
-        out[FieldNames[std::size_t(col)].toString().toStdString()] = row[col].toStdString();
+    const nlohmann::ordered_json out = filmJson(row);
     printJson(out);
     return ExitOk;
 }
@@ -243,18 +201,25 @@ int film(const Options& options)
 
 int runCsfd(const QStringList& arguments)
 {
-    const QString command = arguments.isEmpty() ? QString() : arguments.constFirst();
+    CommandLine line(Usage);
+    const QString command = arguments.value(0);
     if (command == u"search") {
-        const Options options = parse(arguments, {QStringLiteral("--title"), QStringLiteral("--page")}, {});
-        return options.valid ? search(options) : usage();
+        line.addValueOption(QStringLiteral("title"));
+        line.addValueOption(QStringLiteral("page"));
+    } else if (command == u"film") {
+        line.addValueOption(QStringLiteral("url"));
+        line.addValueOption(QStringLiteral("page"));
+        line.addDataDirOption();
+        line.addFlag(QStringLiteral("update"));
+        line.addFlag(QStringLiteral("offline"));
+    } else {
+        return line.usageError();
     }
-    if (command == u"film") {
-        const Options options = parse(
-            arguments, {QStringLiteral("--url"), QStringLiteral("--page"), QStringLiteral("--data-dir")},
-            {QStringLiteral("--update"), QStringLiteral("--offline")});
-        return options.valid ? film(options) : usage();
-    }
-    return usage();
+    if (!line.parse(arguments.mid(1)))
+        return line.usageError();
+    if (!line.positional().isEmpty())
+        return line.usageError(QStringLiteral("unexpected argument: ") + line.positional().constFirst());
+    return command == u"search" ? search(line) : film(line);
 }
 
 } // namespace vidorka::cli

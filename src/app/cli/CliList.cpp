@@ -1,6 +1,6 @@
 #include "app/cli/CliList.h"
 
-#include "app/cli/CliSettings.h"
+#include "app/cli/CliCommon.h"
 #include "core/ListIo.h"
 
 #include <cstdio>
@@ -10,12 +10,6 @@ namespace vidorka::cli {
 
 namespace {
 
-int usage()
-{
-    return fail(ExitUsage,
-                QStringLiteral("usage: vidorka-cli list show FILE.xls | list convert IN.xls OUT.xls"));
-}
-
 int show(const QString& path)
 {
     int exitCode = ExitOk;
@@ -23,12 +17,8 @@ int show(const QString& path)
     if (!list)
         return exitCode;
     nlohmann::ordered_json films = nlohmann::ordered_json::array();
-    for (const FilmRecord& film : list->films) {
-        nlohmann::ordered_json object = nlohmann::ordered_json::object();
-        for (int col = 0; col < ColumnCount; ++col)
-            object[FieldNames[std::size_t(col)].toString().toStdString()] = film[col].toStdString();
-        films.push_back(std::move(object));
-    }
+    for (const FilmRecord& film : list->films)
+        films.push_back(filmJson(film));
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     out["columnsFound"] = list->columnsFound;
     out["modified"] = list->modified;
@@ -53,11 +43,15 @@ int convert(const QString& in, const QString& out)
 
 int runList(const QStringList& arguments)
 {
-    if (arguments.size() == 2 && arguments[0] == u"show")
-        return show(arguments[1]);
-    if (arguments.size() == 3 && arguments[0] == u"convert")
-        return convert(arguments[1], arguments[2]);
-    return usage();
+    CommandLine line(QStringLiteral("vidorka-cli list show FILE.xls | list convert IN.xls OUT.xls"));
+    if (!line.parse(arguments))
+        return line.usageError();
+    const QStringList& words = line.positional();
+    if (words.size() == 2 && words[0] == u"show")
+        return show(words[1]);
+    if (words.size() == 3 && words[0] == u"convert")
+        return convert(words[1], words[2]);
+    return line.usageError();
 }
 
 } // namespace vidorka::cli

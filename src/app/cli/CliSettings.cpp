@@ -5,8 +5,6 @@
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 #include <memory>
@@ -17,12 +15,6 @@ namespace vidorka::cli {
 namespace {
 
 const QString Masked = QStringLiteral("********");
-
-int usage()
-{
-    return fail(ExitUsage, QStringLiteral("usage: vidorka-cli settings show [--data-dir DIR] | "
-                                          "settings set KEY VALUE [--data-dir DIR]"));
-}
 
 bool isSecret(const SettingField& field)
 {
@@ -35,36 +27,6 @@ std::unique_ptr<SecretStore> makeSecretStore(const QString& dataDir)
     if (qEnvironmentVariable("VIDORKA_SECRET_STORE") == u"memory")
         return std::make_unique<MemorySecretStore>();
     return std::make_unique<KeychainSecretStore>(dataDir);
-}
-
-struct Invocation
-{
-    QStringList positional;
-    QString dataDir;
-    bool valid = true;
-};
-
-Invocation parse(const QStringList& arguments)
-{
-    Invocation invocation;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == u"--data-dir") {
-            if (i + 1 == arguments.size() || !invocation.dataDir.isEmpty()) {
-                invocation.valid = false;
-                break;
-            }
-            invocation.dataDir = arguments[++i];
-        } else {
-            invocation.positional.append(argument);
-        }
-    }
-    if (invocation.valid) {
-        invocation.dataDir = invocation.dataDir.isEmpty()
-                                 ? resolveDataDir(QCoreApplication::applicationDirPath())
-                                 : QDir(invocation.dataDir).absolutePath() + u'/';
-    }
-    return invocation;
 }
 
 // Reads the file as start-up does. Fails only when the file is there but cannot be read, so that
@@ -113,16 +75,20 @@ int set(const QString& path, SecretStore& secrets, const QString& key, const QSt
 
 int runSettings(const QStringList& arguments)
 {
-    const Invocation invocation = parse(arguments);
-    if (!invocation.valid || invocation.positional.isEmpty())
-        return usage();
-    const QStringList& positional = invocation.positional;
-    const QString path = invocation.dataDir + QString::fromUtf16(DataFiles::SettingsFile);
-    if (positional.constFirst() == u"show" && positional.size() == 1)
-        return show(path, *makeSecretStore(invocation.dataDir));
-    if (positional.constFirst() == u"set" && positional.size() == 3)
-        return set(path, *makeSecretStore(invocation.dataDir), positional[1], positional[2]);
-    return usage();
+    CommandLine line(QStringLiteral("vidorka-cli settings show [--data-dir DIR] | "
+                                    "settings set KEY VALUE [--data-dir DIR]"));
+    line.addDataDirOption();
+    if (!line.parse(arguments))
+        return line.usageError();
+    const QStringList& words = line.positional();
+    const bool isShow = words.size() == 1 && words[0] == u"show";
+    if (!isShow && !(words.size() == 3 && words[0] == u"set"))
+        return line.usageError();
+    const QString dataDir = line.dataDir();
+    const QString path = dataDir + QString::fromUtf16(DataFiles::SettingsFile);
+    if (isShow)
+        return show(path, *makeSecretStore(dataDir));
+    return set(path, *makeSecretStore(dataDir), words[1], words[2]);
 }
 
 } // namespace vidorka::cli
