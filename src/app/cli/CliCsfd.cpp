@@ -1,8 +1,8 @@
 #include "app/cli/CliCsfd.h"
 
 #include "adding/FileEntries.h"
-#include "adding/HdCount.h"
 #include "adding/Titles.h"
+#include "app/FilmRules.h"
 #include "app/cli/CliCommon.h"
 #include "core/DataDir.h"
 #include "core/Endpoints.h"
@@ -177,11 +177,7 @@ int film(const CommandLine& line)
     UnattendedPrompter prompter;
     std::atomic_bool abortRun{false};
     csfd::RetryEnvironment env{prompter, nullptr, {}, &abortRun};
-    const csfd::FilmFileRules rules{[&](FilmRecord& f) { recountHd(f, settings); },
-                                    [&](FilmRecord& f) {
-                                        Usporadat_soubory(f, settings);
-                                    }};
-    csfd::FilmLoader loader(endpoints, dataDir, env, rules, loadSettings);
+    csfd::FilmLoader loader(endpoints, dataDir, env, filmFileRules(settings), loadSettings);
     loader.setOffline(line.isSet(QStringLiteral("offline")));
     csfd::FilmLoadRequest request;
     request.mode = line.isSet(QStringLiteral("update")) ? csfd::LoadMode::Update : csfd::LoadMode::Add;
