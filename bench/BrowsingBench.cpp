@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -202,6 +203,55 @@ void measure(const char* what, int runs, const std::function<void()>& fn)
                 cpu.front(), cpu[cpu.size() / 2], wall.front(), runs);
 }
 
+// The actor table as the library would count it: a QHash from the name to its row, the rows in
+// order of first appearance, then the same sort. It is the figure the hand-written table in
+// Statistics.cpp must beat to keep its place.
+FrequencyTable countActorsWithQHash(const std::vector<QString>& cells)
+{
+    FrequencyTable rows;
+    // Views into the rows' own names: a QString keeps its buffer when the vector moves it.
+    QHash<QStringView, std::size_t> index;
+    QString name;
+    const auto endName = [&] {
+        if (name.isEmpty())
+            return;
+        const auto it = index.constFind(QStringView(name));
+        if (it != index.constEnd()) {
+            ++rows[*it].second;
+        } else {
+            rows.emplace_back(name, 1);
+            index.insert(QStringView(rows.back().first), rows.size() - 1);
+        }
+        name.resize(0);
+    };
+    for (const QString& cell : cells) {
+        bool afterComma = false;
+        bool atStart = true;
+        for (qsizetype i = 0; i < cell.size(); ++i) {
+            const QChar c = cell[i];
+            if (c == u' ' && i + 1 < cell.size() && cell[i + 1] == u'(') {
+                qsizetype close = i + 2;
+                while (close < cell.size() && cell[close] != u')')
+                    ++close;
+                i = close;
+                continue;
+            }
+            if (c == u',') {
+                endName();
+                afterComma = true;
+                atStart = true;
+                continue;
+            }
+            if (!(atStart && afterComma && c == u' '))
+                name.append(c);
+            atStart = false;
+        }
+        endName();
+    }
+    sortByCount(rows);
+    return rows;
+}
+
 } // namespace
 
 int main()
@@ -263,6 +313,15 @@ int main()
             cells.push_back((*film)[Col::Actors]);
         actors = countActors(cells);
     });
+    FrequencyTable withQHash;
+    measure("  the same actor table counted with QHash", 5, [&] {
+        std::vector<QString> cells;
+        cells.reserve(shown.size());
+        for (const FilmRecord* film : shown)
+            cells.push_back((*film)[Col::Actors]);
+        withQHash = countActorsWithQHash(cells);
+    });
+    std::printf("  same table: %s\n", withQHash == actors ? "yes" : "NO");
     measure("  of which: sorting the actor table", 5, [&] {
         FrequencyTable copy = actors;
         std::shuffle(copy.begin(), copy.end(), std::mt19937(1));

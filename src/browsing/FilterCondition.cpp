@@ -49,7 +49,48 @@ bool isDigits(QStringView text)
     return true;
 }
 
+// Calls visit(entry) for each entry of a country cell until it returns false; returns whether every
+// call returned true.
+template <typename Visit> bool forEachCountryEntry(QStringView cell, Visit visit)
+{
+    if (!cell.contains(u','))
+        return cell.isEmpty() || visit(cell);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= cell.size(); ++i) {
+        qsizetype separator = 0;
+        if (i == cell.size() || cell[i] == u'/')
+            separator = 1;
+        else if (cell[i] == u',' && i + 1 < cell.size() && cell[i + 1] == u' ')
+            separator = 2;
+        if (separator == 0)
+            continue;
+        if (i > start && !visit(cell.sliced(start, i - start)))
+            return false;
+        start = i + separator;
+        i = start - 1;
+    }
+    return true;
+}
+
 } // namespace
+
+QList<QStringView> countryEntries(QStringView cell)
+{
+    QList<QStringView> entries;
+    forEachCountryEntry(cell, [&](QStringView entry) {
+        entries.append(entry);
+        return true;
+    });
+    return entries;
+}
+
+bool hasCountryEntry(QStringView cell, QStringView name)
+{
+    // Cheap rejection first: most cells do not contain the name at all.
+    if (name.isEmpty() || !cell.contains(name))
+        return false;
+    return !forEachCountryEntry(cell, [&](QStringView entry) { return entry != name; });
+}
 
 QStringList filterTerms(const QString& text)
 {
@@ -79,7 +120,13 @@ FilterCondition::FilterCondition(const FilterState& s, QDate today)
     };
     m_genres = names(s.genres);
     m_countries = names(s.countries);
+    // "Irsko" must not find "Severní Irsko": a picked country is one entry of the cell's list.
+    m_countries.wholeEntries = true;
 
+    // The year boxes' defaults pass every film, also one without a year or announced for a later
+    // year; only a range the user changed fails an empty year.
+    m_yearActive = s.yearFrom != rangeLimits(RangeBox::YearFrom, s.currentYear).reset ||
+                   s.yearTo != rangeLimits(RangeBox::YearTo, s.currentYear).reset;
     m_year = {s.yearFrom, s.yearTo};
     m_length = {s.lengthFrom, s.lengthTo};
     m_ratingColumn = s.ratingColumn == Col::ImdbRating ? Col::ImdbRating : Col::CsfdRating;
@@ -90,8 +137,8 @@ FilterCondition::FilterCondition(const FilterState& s, QDate today)
 
     m_watched = s.watched;
     m_watchedWithDates = s.watchedWithDates;
-    m_watchedFrom = s.watchedYearFrom * 100 + s.watchedMonthFrom;
-    m_watchedTo = s.watchedYearTo * 100 + s.watchedMonthTo;
+    m_watchedFrom = qint64(s.watchedYearFrom) * 100 + s.watchedMonthFrom;
+    m_watchedTo = qint64(s.watchedYearTo) * 100 + s.watchedMonthTo;
     m_watchedYearFrom = s.watchedYearFrom;
     m_watchedYearTo = s.watchedYearTo;
 
@@ -107,18 +154,26 @@ bool FilterCondition::Names::passes(QStringView cell) const
 {
     if (names.isEmpty())
         return true;
+    const auto found = [&](const QString& name) {
+        return wholeEntries ? hasCountryEntry(cell, name) : cell.contains(name);
+    };
     if (mode == Any) {
         for (const QString& name : names) {
-            if (cell.contains(name))
+            if (found(name))
                 return true;
         }
         return false;
     }
     for (const QString& name : names) {
-        if (!cell.contains(name))
+        if (!found(name))
             return false;
     }
-    return mode == All || cell.size() == onlyLength;
+    if (mode == All)
+        return true;
+    if (!wholeEntries)
+        return cell.size() == onlyLength;
+    // Every picked country is there; "only" also wants no other entry.
+    return forEachCountryEntry(cell, [&](QStringView entry) { return names.contains(entry); });
 }
 
 bool FilterCondition::watchedPasses(QStringView cell) const
@@ -135,9 +190,9 @@ bool FilterCondition::watchedPasses(QStringView cell) const
     // Without the date boxes a date counts as watched, as the grid's ticked box shows.
     if (!m_watchedWithDates)
         return true;
-    const int value = cell.toInt();
+    const qint64 value = cell.toInt();
     if (value % 100 == 0) {
-        const int year = value / 100;
+        const qint64 year = value / 100;
         if (year >= m_watchedYearFrom && year <= m_watchedYearTo)
             return true;
     }
@@ -169,9 +224,11 @@ bool FilterCondition::passes(const FilmRecord& f) const
     if (!m_note.isEmpty() && !m_note.containedIn(filterCellText(f[Col::Note])))
         return false;
 
-    const std::optional<int> year = cellNumber(f[Col::Year]);
-    if (!year || *year < m_year.from || *year > m_year.to)
-        return false;
+    if (m_yearActive) {
+        const std::optional<int> year = cellNumber(f[Col::Year]);
+        if (!year || *year < m_year.from || *year > m_year.to)
+            return false;
+    }
     const std::optional<int> maxLength = cellNumber(f[Col::MaxLength]);
     if (maxLength && *maxLength < m_length.from)
         return false;

@@ -4,6 +4,8 @@
 #include "browsing/TextMatch.h"
 
 #include <QDate>
+#include <QList>
+#include <QStringView>
 #include <vector>
 
 namespace vidorka {
@@ -34,6 +36,7 @@ private:
             Only
         } mode = Any;
         qsizetype onlyLength = 0;
+        bool wholeEntries = false; // countries: a name matches a whole entry, not a part of one
         bool active() const { return !names.isEmpty(); }
         bool passes(QStringView cell) const;
     };
@@ -53,6 +56,7 @@ private:
     Names m_genres;
     Names m_countries;
 
+    bool m_yearActive = true; // both year boxes at their defaults: no year condition
     Range m_year;
     Range m_length;
     int m_ratingColumn = 7; // the single pair's column; with both ratings the first pair is ČSFD
@@ -63,10 +67,11 @@ private:
 
     TriState m_watched = TriState::Grey;
     bool m_watchedWithDates = false;
-    int m_watchedFrom = 0; // yyyymm
-    int m_watchedTo = 0;
-    int m_watchedYearFrom = 0;
-    int m_watchedYearTo = 0;
+    // yyyymm and years, wide enough that any box value stays exact.
+    qint64 m_watchedFrom = 0;
+    qint64 m_watchedTo = 0;
+    qint64 m_watchedYearFrom = 0;
+    qint64 m_watchedYearTo = 0;
 
     bool m_addedAge = false;
     int m_addedSince = 0; // yyyymmdd: films added on this day or later pass
@@ -76,6 +81,12 @@ private:
 
     bool watchedPasses(QStringView cell) const;
 };
+
+// The entries of a country cell as the country picker lists them: the whole cell when it has no
+// ",", else the parts between ", " and "/" separators; empty parts dropped.
+QList<QStringView> countryEntries(QStringView cell);
+// Whether name is one whole entry of the country cell.
+bool hasCountryEntry(QStringView cell, QStringView name);
 
 // Terms of the director and actor boxes: split at ",", trimmed, empty pieces dropped.
 QStringList filterTerms(const QString& text);

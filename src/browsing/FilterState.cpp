@@ -131,6 +131,14 @@ void resetFilters(FilterState& s)
     s.addedAgeOn = false;
 }
 
+bool switchRatingDatabase(FilterState& s)
+{
+    if (s.bothRatings)
+        return false;
+    s.ratingColumn = s.ratingColumn == 8 ? 7 : 8;
+    return true;
+}
+
 QString watchedHint(TriState state)
 {
     switch (state) {

@@ -82,6 +82,11 @@ struct FilterState
 // grey and "Stáří do:" off. Settings-bound values (rating database, picker modes, days) stay.
 void resetFilters(FilterState& state);
 
+// F12 and the radio buttons "&ČSFD" / "&IMDb": the single rating pair moves to the other database
+// (column 7 or 8) with the same range; the window stores the column as hodnoceni, swaps the shown
+// rating column and re-applies the rating filter. F12 does nothing while both ratings are shown.
+bool switchRatingDatabase(FilterState& state);
+
 // Hints of the tri-state boxes (and their labels): what the next click will do.
 QString watchedHint(TriState state);
 QString hdHint(TriState state);

@@ -1,6 +1,7 @@
 #include "browsing/Pickers.h"
 
 #include "browsing/CzechText.h"
+#include "browsing/FilterCondition.h"
 #include "core/FilmList.h"
 
 #include <QCollator>
@@ -64,14 +65,12 @@ QStringList countryNames(const std::vector<FilmRecord>& films)
     QSet<QString> seen;
     QStringList names;
     for (const FilmRecord& film : films) {
-        const QString& cell = film[Col::Country];
-        const QStringList parts =
-            cell.contains(u',') ? QString(cell).replace(QStringLiteral(", "), QStringLiteral("/")).split(u'/')
-                                : QStringList{cell};
-        for (const QString& name : parts) {
-            if (!name.isEmpty() && !seen.contains(name)) {
+        // The filter matches the same entries (hasCountryEntry), so every listed name finds films.
+        for (QStringView entry : countryEntries(film[Col::Country])) {
+            QString name = entry.toString();
+            if (!seen.contains(name)) {
                 seen.insert(name);
-                names.append(name);
+                names.append(std::move(name));
             }
         }
     }

@@ -27,6 +27,10 @@ inline void prefetchMemory(const void* address)
 
 // Counts names in order of first appearance. An open-addressing hash table finds a name with the
 // same result as searching the list of names, without a linear search per name.
+// Hand-written instead of QHash for its figure: browsing_bench (bench/BrowsingBench.cpp), the actor
+// table of 50,000 films (750,000 names), Release build, best of 5 in processor time over two runs:
+// 231 and 251 ms against 437 and 393 ms for the same table counted through a QHash. Both include
+// the same sort (112-190 ms), so the counting itself takes about half the time.
 class Counter
 {
 public:

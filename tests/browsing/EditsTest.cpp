@@ -1,9 +1,9 @@
 #include "browsing/Edits.h"
 
-#include "FilmBuilder.h"
 #include "browsing/FilterState.h"
 #include "browsing/Marking.h"
 #include "core/Settings.h"
+#include "support/FilmBuilder.h"
 #include "support/TestClock.h"
 
 #include <QRandomGenerator>

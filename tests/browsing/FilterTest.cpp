@@ -1,9 +1,11 @@
-#include "FilmBuilder.h"
 #include "browsing/FilterCondition.h"
 #include "core/Settings.h"
+#include "support/FilmBuilder.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
+#include <string>
 
 using namespace vidorka;
 using namespace Qt::StringLiterals;
@@ -154,6 +156,78 @@ TEST(GenreFilter, ThreeModes)
     EXPECT_FALSE(passes(caseMatters, exact));
 }
 
+struct CountryCase
+{
+    const char* name;
+    QStringList picked;
+    const char* mode; // "any", "all" or "only"
+    const char16_t* cell;
+    bool passes;
+};
+
+TEST(CountryFilter, PickedNamesMatchWholeEntries)
+{
+    // clang-format off
+    const CountryCase cases[] = {
+        {"whole entry", {u"Irsko"_s}, "any", u"Irsko", true},
+        {"part of an entry", {u"Irsko"_s}, "any", u"Severní Irsko", false},
+        {"part of an entry in a list", {u"Německo"_s}, "any", u"USA, Západní Německo", false},
+        {"later entry of a list", {u"Německo"_s}, "any", u"USA, Německo", true},
+        {"entry beside a slash", {u"Německo"_s}, "any", u"Francie/Německo, USA", true},
+        {"a slash without a comma is one entry", {u"Francie"_s}, "any", u"Francie/Německo", false},
+        {"case matters", {u"usa"_s}, "any", u"USA", false},
+        {"all, both entries", {u"USA"_s, u"Irsko"_s}, "all", u"Irsko, USA", true},
+        {"all, one only inside another", {u"USA"_s, u"Irsko"_s}, "all", u"Severní Irsko, USA", false},
+        {"only, exactly the picked", {u"USA"_s, u"Irsko"_s}, "only", u"Irsko, USA", true},
+        {"only, one more entry", {u"USA"_s, u"Irsko"_s}, "only", u"Irsko, USA, Kanada", false},
+        {"only, one more entry after a slash", {u"USA"_s}, "only", u"USA/Kanada, USA", false},
+        {"only, picked spelled inside a longer entry", {u"Irsko"_s}, "only", u"Severní Irsko", false},
+        {"only, blanks around the cell", {u"USA"_s}, "only", u" USA ", true},
+    };
+    // clang-format on
+    for (const CountryCase& c : cases) {
+        FilterState s = defaults();
+        s.countries = {c.picked, c.mode == std::string("only"), c.mode == std::string("all")};
+        EXPECT_EQ(passes(s, film({{Col::Year, u"2000"_s}, {Col::Country, QString::fromUtf16(c.cell)}})),
+                  c.passes)
+            << c.name;
+    }
+    // Genres keep matching as "contains".
+    FilterState genres = defaults();
+    genres.genres.names = {u"Krimi"_s};
+    EXPECT_TRUE(passes(genres, film({{Col::Genres, u"Drama, Krimikomedie"_s}})));
+}
+
+struct YearCase
+{
+    const char* name;
+    int from, to;
+    const char16_t* year;
+    bool passes;
+};
+
+TEST(YearFilter, DefaultsPassEveryFilmAChangedRangeFailsAnEmptyYear)
+{
+    // clang-format off
+    const YearCase cases[] = {
+        {"defaults, no year", 1888, 2025, u"", true},
+        {"defaults, announced for a later year", 1888, 2025, u"2027", true},
+        {"defaults, not a number", 1888, 2025, u"?", true},
+        {"changed From, no year", 1889, 2025, u"", false},
+        {"changed To, no year", 1888, 2024, u"", false},
+        {"changed To, later year", 1888, 2024, u"2025", false},
+        {"changed To, inside", 1888, 2024, u"2024", true},
+        {"changed range, inside", 2000, 2010, u"2005", true},
+    };
+    // clang-format on
+    for (const YearCase& c : cases) {
+        FilterState s = defaults();
+        s.yearFrom = c.from;
+        s.yearTo = c.to;
+        EXPECT_EQ(passes(s, film({{Col::Year, QString::fromUtf16(c.year)}})), c.passes) << c.name;
+    }
+}
+
 struct RangeCase
 {
     const char* name;
@@ -265,6 +339,22 @@ TEST(WatchedFilter, WithDates)
     EXPECT_TRUE(passes(s, film({{Col::Year, u"2005"_s}, {Col::Watched, u"201500"_s}})));
 }
 
+TEST(WatchedFilter, ExtremeBoxValuesDoNotOverflow)
+{
+    FilterState s = defaults();
+    s.watchedWithDates = true;
+    s.watched = TriState::Checked;
+    s.watchedYearFrom = 2015;
+    s.watchedMonthFrom = 1;
+    s.watchedYearTo = std::numeric_limits<int>::max();
+    s.watchedMonthTo = std::numeric_limits<int>::max();
+    EXPECT_TRUE(passes(s, film({{Col::Watched, u"201507"_s}})));
+    EXPECT_TRUE(passes(s, film({{Col::Watched, u"999900"_s}})));
+    EXPECT_FALSE(passes(s, film({{Col::Watched, u"201412"_s}})));
+    s.watchedYearFrom = std::numeric_limits<int>::max();
+    EXPECT_FALSE(passes(s, film({{Col::Watched, u"201507"_s}})));
+}
+
 TEST(WatchedFilter, WithoutDatesAStoredDateCountsAsWatched)
 {
     FilterState s = defaults();
@@ -360,7 +450,7 @@ TEST(FilterCondition, DefaultConstructedPassesEverything)
     EXPECT_TRUE(FilterCondition().passes(FilmRecord{}));
     const std::vector<FilmRecord> films = {film({{Col::Year, u"2005"_s}}), film({}),
                                            film({{Col::Year, u"1990"_s}})};
-    EXPECT_EQ(shownRows(films, FilterCondition(defaults(), Today)), (std::vector<int>{1, 3}));
+    EXPECT_EQ(shownRows(films, FilterCondition(defaults(), Today)), (std::vector<int>{1, 2, 3}));
 }
 
 // Random filter states over random films: the combined condition equals the conjunction of the
@@ -557,6 +647,22 @@ TEST(RangePairs, JoinedRatingsCopyTheEditedPair)
     s.joinRatings = false;
     changeFrom(s, RangeBox::RatingFrom, 10);
     EXPECT_EQ(s.rating2From, 50);
+}
+
+TEST(RangePairs, F12SwitchesTheRatedDatabaseOnlyWithOneRatingShown)
+{
+    FilterState s = defaults();
+    s.ratingFrom = 80;
+    const FilmRecord f = film({{Col::CsfdRating, u"85"_s}, {Col::ImdbRating, u"60"_s}});
+    EXPECT_TRUE(passes(s, f));
+    EXPECT_TRUE(switchRatingDatabase(s));
+    EXPECT_EQ(s.ratingColumn, 8);
+    EXPECT_FALSE(passes(s, f)); // the same range, now on IMDb
+    EXPECT_TRUE(switchRatingDatabase(s));
+    EXPECT_EQ(s.ratingColumn, 7);
+    s.bothRatings = true;
+    EXPECT_FALSE(switchRatingDatabase(s));
+    EXPECT_EQ(s.ratingColumn, 7);
 }
 
 TEST(RangePairs, ResetValuesAndVycistit)

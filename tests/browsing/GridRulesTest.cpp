@@ -1,6 +1,8 @@
 #include "browsing/GridRules.h"
 
-#include "FilmBuilder.h"
+#include "browsing/GridColumns.h"
+#include "core/Settings.h"
+#include "support/FilmBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +155,42 @@ TEST(Scrolling, CentringAndWheel)
     EXPECT_EQ(topRowAfterWheel(78, true, 20, 100), 80);
     EXPECT_EQ(topRowAfterWheel(3, false, 20, 100), 1);
     EXPECT_EQ(topRowAfterWheel(1, true, 20, 10), 1);
+}
+
+} // namespace
+
+namespace {
+
+struct ColumnsCase
+{
+    const char* name;
+    void (*set)(Settings&);
+    std::vector<int> columns;
+};
+
+TEST(GridColumns, ShownColumnsFollowTheSettings)
+{
+    // clang-format off
+    const ColumnsCase cases[] = {
+        {"defaults", [](Settings&) {}, {0, 2, 3, 4, 5, 6, 7}},
+        {"IMDb chosen", [](Settings& s) { s.hodnoceni = 8; }, {0, 2, 3, 4, 5, 6, 8}},
+        {"both ratings", [](Settings& s) { s.obe_hodnoceni = true; s.hodnoceni = 8; }, {0, 2, 3, 4, 5, 6, 7, 8}},
+        {"every optional column", [](Settings& s) {
+             s.originalni_nazev = s.moje_hodnoceni = s.zhlednuto = s.sloupec_pridano = true;
+             s.vlastni1 = s.vlastni2 = s.vlastni3 = s.poznamka = true;
+         }, {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 22}},
+        {"dates alone show no column", [](Settings& s) { s.zhlednuto_s_datem = true; }, {0, 2, 3, 4, 5, 6, 7}},
+    };
+    // clang-format on
+    for (const ColumnsCase& c : cases) {
+        Settings s;
+        c.set(s);
+        EXPECT_EQ(shownColumns(s), c.columns) << c.name;
+        const GridOptions options = gridOptions(s);
+        EXPECT_EQ(options.bothRatings, s.obe_hodnoceni) << c.name;
+        EXPECT_EQ(options.ratingColumn, s.hodnoceni) << c.name;
+        EXPECT_EQ(options.watchedWithDates, s.zhlednuto_s_datem) << c.name;
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "browsing/Pickers.h"
 
-#include "FilmBuilder.h"
+#include "support/FilmBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "browsing/Sorting.h"
 
-#include "FilmBuilder.h"
 #include "browsing/CzechText.h"
 #include "core/Settings.h"
+#include "support/FilmBuilder.h"
 
 #include <gtest/gtest.h>
 

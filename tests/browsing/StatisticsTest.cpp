@@ -1,7 +1,7 @@
 #include "browsing/Statistics.h"
 
-#include "FilmBuilder.h"
 #include "browsing/Tcetnosti_hercu.h"
+#include "support/FilmBuilder.h"
 
 #include <QCollator>
 #include <QCoreApplication>
