@@ -194,6 +194,7 @@ void Vymazat_soubor(FilmList& list, int row, const QString& entry, const Setting
     if (isSeries(list.film(row)))
         Usporadat_soubory(list, row, settings);
     Zkontrolovat_HD(list, row, settings);
+    list.Prepnout_zmeneno(true, row);
 }
 
 } // namespace vidorka

@@ -55,7 +55,11 @@ void recountHd(FilmRecord& film, const Settings& settings)
 void Zkontrolovat_HD(FilmList& list, int row, const Settings& settings)
 {
     const FilmRecord& film = list.film(row);
-    list.setCell(row, Col::Hd, QString::number(hdCount(film[Col::Files], isSeries(film), settings)));
+    const QString hd = QString::number(hdCount(film[Col::Files], isSeries(film), settings));
+    // A recount that changes nothing (a threshold change passes every film) leaves the row's time alone.
+    if (hd == film[Col::Hd])
+        return;
+    list.setCell(row, Col::Hd, hd);
     list.Prepnout_zmeneno(true, row);
 }
 

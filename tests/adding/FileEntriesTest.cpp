@@ -202,6 +202,27 @@ TEST_F(FilmRowTest, SeriesKeepsItsCountInTheLength)
     EXPECT_EQ(list.cell(2, Col::Hd), u"0"_s);
 }
 
+TEST_F(FilmRowTest, HdRecountStampsTheRowOnlyWhenTheCountChanges)
+{
+    list.setCell(1, Col::Files, u"/f/a.mkv (2500000000)|"_s);
+    list.setCell(1, Col::Hd, u"1"_s);
+    list.Prepnout_zmeneno(false);
+    Zkontrolovat_HD(list, 1, settings);
+    EXPECT_EQ(list.cell(1, Col::Changed), QString());
+    EXPECT_FALSE(list.listModified());
+
+    settings.HD_film_min = 3000;
+    Zkontrolovat_HD(list, 1, settings);
+    EXPECT_EQ(list.cell(1, Col::Hd), u"0"_s);
+    EXPECT_EQ(list.cell(1, Col::Changed), u"20260307090503"_s);
+    EXPECT_TRUE(list.listModified());
+
+    // Removing a file that was not HD still marks the row changed.
+    list.setCell(1, Col::Changed, QString());
+    Vymazat_soubor(list, 1, u"/f/a.mkv (2500000000)|"_s, settings);
+    EXPECT_EQ(list.cell(1, Col::Changed), u"20260307090503"_s);
+}
+
 TEST_F(FilmRowTest, UnknownEntryRemovesNothing)
 {
     list.setCell(1, Col::Files, u"/f/a.mkv (1)|"_s);
