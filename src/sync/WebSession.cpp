@@ -1,0 +1,153 @@
+#include "sync/WebSession.h"
+
+#include "core/Endpoints.h"
+#include "core/Prompter.h"
+#include "core/UiDispatcher.h"
+#include "sync/Multipart.h"
+#include "sync/SyncProtocol.h"
+
+#include <QUrl>
+
+namespace vidorka::sync {
+
+namespace {
+
+constexpr int RetriesBeforeAsking = 4;
+constexpr int ReadTimeoutAfterYes = 500; // seconds
+
+void resetWebConnection(csfd::ConnectionHandle& connection, int readTimeoutSeconds)
+{
+    QStringList cookies;
+    if (connection)
+        cookies = connection->cookies();
+    connection = std::make_unique<csfd::HttpConnection>(csfd::HttpConnection::Kind::WebService, QString());
+    connection->setReadTimeoutMs(readTimeoutSeconds * 1000);
+    if (!cookies.isEmpty())
+        connection->addCookies(cookies);
+}
+
+} // namespace
+
+RetryTexts loginTexts(const Endpoints& endpoints)
+{
+    return {QStringLiteral("Přihlášení na ") + endpoints.webName,
+            QStringLiteral("o se odeslat data na ") + endpoints.webName};
+}
+
+RetryTexts checkTexts()
+{
+    return {QStringLiteral("Synchronizace"), QStringLiteral("a se synchronizace")};
+}
+
+RetryTexts uploadTexts(const Endpoints& endpoints)
+{
+    return {QStringLiteral("Nahrání na ") + endpoints.webName,
+            QStringLiteral("o se odeslat data na ") + endpoints.webName};
+}
+
+RetryTexts downloadTexts(const Endpoints& endpoints)
+{
+    return {QStringLiteral("Synchronizace"), QStringLiteral("o se stáhnout data ze ") + endpoints.webName};
+}
+
+bool isSafeWebBase(const QString& base)
+{
+    const QUrl url(base, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    if (url.scheme() == u"https")
+        return true;
+    if (url.scheme() != u"http")
+        return false;
+    const QString host = url.host();
+    if (host == u"localhost" || host == u"::1")
+        return true;
+    const QStringList parts = host.split(u'.');
+    if (parts.size() != 4 || parts[0] != u"127")
+        return false;
+    for (const QString& part : parts) {
+        if (!isDigits(part) || part.size() > 3 || part.toInt() > 255)
+            return false;
+    }
+    return true;
+}
+
+void Zkouset_stazeni_znovu(csfd::ConnectionHandle& HTTP, bool& zopakovat, int& zopakovano, bool& chyba,
+                           const QString& predmet_chyby, const QString& text_chyby, int limit,
+                           int pocet_opakovani, Prompter& prompter)
+{
+    if (zopakovano < pocet_opakovani) {
+        ++zopakovano;
+        zopakovat = true;
+        const int current = HTTP ? HTTP->readTimeoutMs() / 1000 : 0;
+        resetWebConnection(HTTP, current * 2);
+        return;
+    }
+    zopakovano = 0;
+    if (askRetry(prompter, predmet_chyby,
+                 QStringLiteral("Nepodařil") + text_chyby +
+                     QStringLiteral(". Přejete si to zkusit znovu?"))) {
+        zopakovat = true;
+        zopakovano = 0;
+        resetWebConnection(HTTP, limit);
+    } else {
+        chyba = true;
+    }
+}
+
+WebSession::WebSession(const Endpoints& endpoints, Prompter& prompter)
+    : m_endpoints(endpoints), m_prompter(prompter),
+      m_connection(std::make_unique<csfd::HttpConnection>(csfd::HttpConnection::Kind::WebService, QString()))
+{}
+
+WebSession::~WebSession() = default;
+
+std::optional<WebSession::Reply> WebSession::post(const QString& path, const MultipartData& form,
+                                                  const RetryTexts& texts)
+{
+    m_lastError.clear();
+    if (!isSafeWebBase(m_endpoints.webBase)) {
+        m_lastError = QStringLiteral("the web service address is neither HTTPS nor this machine: ") +
+                      m_endpoints.webBase;
+        return std::nullopt;
+    }
+    const QString url = m_endpoints.webBase + path;
+    const QByteArray body = form.body();
+    const QByteArray contentType = form.contentType();
+    int zopakovano = 0;
+    for (;;) {
+        const csfd::HttpConnection::Response response = m_connection->post(url, body, contentType);
+        if (response.ok && response.status >= 200 && response.status < 300)
+            return Reply{response.body, response.status};
+        m_lastError = response.ok ? QStringLiteral("HTTP status %1").arg(response.status) : response.error;
+        bool zopakovat = false;
+        bool chyba = false;
+        Zkouset_stazeni_znovu(m_connection, zopakovat, zopakovano, chyba, texts.caption, texts.fragment,
+                              ReadTimeoutAfterYes, RetriesBeforeAsking, m_prompter);
+        if (chyba || !zopakovat)
+            return std::nullopt;
+    }
+}
+
+bool WebSession::Prihlaseni(const MultipartData& form, UiDispatcher& ui,
+                            const std::function<void()>& clearPassword)
+{
+    const std::optional<Reply> reply = post(QStringLiteral("/external-login"), form, loginTexts(m_endpoints));
+    if (!reply)
+        return false;
+    const LoginAnswer answer = readLoginAnswer(reply->body);
+    if (answer.kind == LoginAnswer::Success)
+        return true;
+    m_lastError = loginFailureText(answer);
+    Question q;
+    q.caption = QStringLiteral("Synchronizace");
+    q.text = m_lastError;
+    q.icon = MessageIcon::Error;
+    q.buttons = ButtonSet::Ok;
+    m_prompter.ask(q);
+    if (clearPassword)
+        ui.runBlocking(clearPassword);
+    return false;
+}
+
+} // namespace vidorka::sync

@@ -1,0 +1,637 @@
+#include "web/WebServer.h"
+
+#include "sync/SyncChain.h"
+#include "sync/SyncProtocol.h"
+#include "web/WebStore.h"
+
+#include <QCollator>
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+#include <httplib.h>
+#include <map>
+
+namespace vidorka::web {
+
+namespace {
+
+constexpr std::size_t MaxPosterBytes = 5 * 1024 * 1024;
+constexpr std::size_t MaxRequestBytes = std::size_t(2) * 1024 * 1024 * 1024;
+const char* const SessionCookie = "vidorka_session";
+
+// The parts of a multipart request, read through a content reader: the library's own collection
+// stops at 1024 parts, and an upload carries a poster per film. The first part of a name counts.
+struct Form
+{
+    std::map<std::string, httplib::MultipartFormData> parts;
+
+    bool has(const std::string& name) const { return parts.count(name) != 0; }
+    const std::string& bytes(const std::string& name) const
+    {
+        static const std::string none;
+        const auto it = parts.find(name);
+        return it == parts.end() ? none : it->second.content;
+    }
+};
+
+bool readForm(const httplib::Request& req, const httplib::ContentReader& reader, Form& form)
+{
+    if (!req.is_multipart_form_data())
+        return false;
+    httplib::MultipartFormData* current = nullptr;
+    return reader(
+        [&](const httplib::MultipartFormData& header) {
+            const auto [it, added] = form.parts.emplace(header.name, header);
+            current = added ? &it->second : nullptr;
+            return true;
+        },
+        [&](const char* data, std::size_t length) {
+            if (current)
+                current->content.append(data, length);
+            return true;
+        });
+}
+
+QString field(const Form& form, const char* name)
+{
+    return QString::fromStdString(form.bytes(name));
+}
+
+QString sessionToken(const httplib::Request& req)
+{
+    const QString cookies = QString::fromStdString(req.get_header_value("Cookie"));
+    for (const QString& part : cookies.split(u';')) {
+        const QString item = part.trimmed();
+        const QString prefix = QString::fromLatin1(SessionCookie) + u'=';
+        if (item.startsWith(prefix))
+            return item.mid(prefix.size());
+    }
+    return {};
+}
+
+std::string sessionCookieHeader(const QString& token)
+{
+    return std::string(SessionCookie) + '=' + token.toStdString() +
+           "; Path=/; Secure; HttpOnly; SameSite=Strict";
+}
+
+void answerText(httplib::Response& res, int status, const QByteArray& text)
+{
+    res.status = status;
+    res.set_content(text.toStdString(), "text/plain; charset=utf-8");
+}
+
+void answerJson(httplib::Response& res, const QJsonObject& object)
+{
+    res.set_content(QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString(),
+                    "application/json; charset=utf-8");
+}
+
+QJsonObject dataObject(const Form& form, bool* ok)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(form.bytes("data")), &error);
+    *ok = doc.isObject();
+    return doc.object();
+}
+
+// The film id of an uploaded url: digits after "/film/" ending at "-", ";", "/" or the end.
+QString filmIdOfUrl(const QString& url)
+{
+    static const QRegularExpression re(QStringLiteral("/film/([0-9]+)(?:[-;/]|$)"));
+    const QRegularExpressionMatch m = re.match(url);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString imdbIdOfUrl(const QString& url)
+{
+    static const QRegularExpression re(QStringLiteral("/title/tt([0-9]+)"));
+    const QRegularExpressionMatch m = re.match(url.section(u';', 1));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString escapeHtml(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            out += QStringLiteral("&amp;");
+            break;
+        case '<':
+            out += QStringLiteral("&lt;");
+            break;
+        case '>':
+            out += QStringLiteral("&gt;");
+            break;
+        case '"':
+            out += QStringLiteral("&quot;");
+            break;
+        case '\'':
+            out += QStringLiteral("&#39;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The upload's members in column order (the names of the upload, "genres" plural).
+const char* const UploadMembers[] = {
+    "title",      "originalTitle", "genres",     "director",  "country",   "year",    "length",
+    "csfdRating", "imdbRating",    "userRating", "watched",   "addedDate", "custom1", "custom2",
+    "custom3",    "actors",        "minLength",  "maxLength", "content",   "files",   "poster",
+    "url",        "note",          "hd",         "serial",
+};
+
+QString pageHead(const QString& title)
+{
+    return QStringLiteral("<!DOCTYPE html><html lang=\"cs\"><head><meta charset=\"utf-8\">"
+                          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+                          "<title>") +
+           escapeHtml(title) +
+           QStringLiteral("</title><style>body{font-family:sans-serif;margin:1em;font-size:1.1em}"
+                          "table{border-collapse:collapse;width:100%}td,th{border-bottom:1px solid #ccc;"
+                          "padding:.4em;text-align:left;vertical-align:top}img{max-width:60px}"
+                          "form{margin:1em 0}input{font-size:1em;margin:.2em}</style></head><body>");
+}
+
+void answerHtml(httplib::Response& res, const QString& html, int status = 200)
+{
+    res.status = status;
+    res.set_header("Content-Security-Policy",
+                   "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'; form-action 'self'");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_content(html.toStdString(), "text/html; charset=utf-8");
+}
+
+QString watchedText(const QString& watched, bool withDate)
+{
+    if (watched == u"0" || watched.isEmpty())
+        return {};
+    if (!withDate || watched.size() != 6)
+        return QStringLiteral("ano");
+    if (watched.endsWith(u"00"))
+        return watched.left(4);
+    return watched.mid(4, 2) + u'/' + watched.left(4);
+}
+
+} // namespace
+
+WebServer::WebServer(WebStore& store, Options options)
+    : m_store(store), m_options(options), m_server(std::make_unique<httplib::Server>())
+{
+    m_server->set_payload_max_length(MaxRequestBytes);
+    m_server->set_read_timeout(60, 0);
+    installRoutes();
+}
+
+WebServer::~WebServer() = default;
+
+int WebServer::bind(const QString& host, int port)
+{
+    const std::string h = host.toStdString();
+    if (port == 0)
+        return m_server->bind_to_any_port(h);
+    return m_server->bind_to_port(h, port) ? port : -1;
+}
+
+bool WebServer::listen()
+{
+    return m_server->listen_after_bind();
+}
+
+void WebServer::stop()
+{
+    m_server->stop();
+}
+
+bool WebServer::isRunning() const
+{
+    return m_server->is_running();
+}
+
+void WebServer::installRoutes()
+{
+    httplib::Server& s = *m_server;
+    WebStore& store = m_store;
+
+    // The account of a request: its session when that belongs to the user named, otherwise the
+    // name and digest, counted like a login. Answers the refusal itself.
+    auto authenticate = [&store](const httplib::Request& req, const Form& form,
+                                 httplib::Response& res) -> qint64 {
+        const QString user = field(form, "username");
+        const qint64 bySession = store.sessionAccount(sessionToken(req));
+        if (bySession != 0 && bySession == store.accountId(user))
+            return bySession;
+        const LoginCheck check = store.login(user, field(form, "password"), QDate::currentDate());
+        if (check.kind == LoginCheck::Ok)
+            return check.accountId;
+        answerText(res, 403,
+                   check.kind == LoginCheck::Exhausted ? "-" : QByteArray::number(check.attemptsLeft));
+        return 0;
+    };
+
+    s.Post("/external-login", [&store](const httplib::Request& req, httplib::Response& res,
+                                       const httplib::ContentReader& reader) {
+        Form form;
+        if (!readForm(req, reader, form)) {
+            answerText(res, 400, "a multipart form is expected");
+            return;
+        }
+        const LoginCheck check =
+            store.login(field(form, "username"), field(form, "password"), QDate::currentDate());
+        switch (check.kind) {
+        case LoginCheck::Exhausted:
+            answerText(res, 200, "-");
+            return;
+        case LoginCheck::Wrong:
+            answerText(res, 200, QByteArray::number(check.attemptsLeft));
+            return;
+        case LoginCheck::Ok:
+            break;
+        }
+        res.set_header("Set-Cookie", sessionCookieHeader(store.createSession(check.accountId)));
+        answerText(res, 200, "OK");
+    });
+
+    s.Post("/check", [&store, authenticate](const httplib::Request& req, httplib::Response& res,
+                                            const httplib::ContentReader& reader) {
+        Form form;
+        if (!readForm(req, reader, form)) {
+            answerText(res, 400, "a multipart form is expected");
+            return;
+        }
+        const qint64 account = authenticate(req, form, res);
+        if (!account)
+            return;
+        const qint64 list = store.listId(account, field(form, "listPath"));
+        // Deletions of an earlier chain that no download followed.
+        store.applyDeletions(list, {});
+        QJsonArray movies;
+        for (const StoredFilm& film : store.films(list))
+            movies.append(
+                QJsonObject{{QStringLiteral("csfdId"), film.csfdId}, {QStringLiteral("date"), film.date}});
+        answerJson(res, QJsonObject{{QStringLiteral("movies"), movies}});
+    });
+
+    s.Post("/import", [&store, authenticate](const httplib::Request& req, httplib::Response& res,
+                                             const httplib::ContentReader& reader) {
+        Form form;
+        if (!readForm(req, reader, form)) {
+            answerText(res, 400, "a multipart form is expected");
+            return;
+        }
+        const qint64 account = authenticate(req, form, res);
+        if (!account)
+            return;
+        bool ok = false;
+        const QJsonObject data = dataObject(form, &ok);
+        if (!ok) {
+            answerText(res, 400, "data is not a JSON object");
+            return;
+        }
+        WebStore::Upload upload;
+        upload.listDate = field(form, "date");
+        QJsonArray refused;
+        int skipped = 0;
+        const QJsonArray movies = data.value(QStringLiteral("movies")).toArray();
+        for (qsizetype n = 0; n < movies.size(); ++n) {
+            const QJsonObject movie = movies[n].toObject();
+            const QString id = filmIdOfUrl(movie.value(QStringLiteral("url")).toString());
+            if (id.isEmpty() || !movie.value(QStringLiteral("date")).isString()) {
+                ++skipped;
+                continue;
+            }
+            QJsonObject kept;
+            for (const char* member : UploadMembers)
+                kept.insert(QLatin1String(member), movie.value(QLatin1String(member)).toString());
+            WebStore::Upload::Film film{id, QJsonDocument(kept).toJson(QJsonDocument::Compact),
+                                        movie.value(QStringLiteral("date")).toString(), std::nullopt};
+            const std::string part = "poster_" + std::to_string(n);
+            if (form.has(part)) {
+                const std::string& content = form.bytes(part);
+                const QByteArray bytes = QByteArray::fromStdString(content);
+                const std::optional<sync::ImageType> type = sync::imageTypeOf(bytes);
+                // A poster is stored only when its bytes are an image of a known type.
+                if (type && content.size() <= MaxPosterBytes)
+                    film.poster = StoredPoster{type->contentType, bytes};
+                else
+                    refused.append(id);
+            }
+            upload.films.push_back(std::move(film));
+        }
+        for (const QJsonValue& item : data.value(QStringLiteral("moviesToDelete")).toArray()) {
+            const QJsonValue idValue = item.toObject().value(QStringLiteral("ID"));
+            const QString id =
+                idValue.isDouble() ? QString::number(qint64(idValue.toDouble())) : idValue.toString();
+            if (sync::isDigits(id))
+                upload.deletions.append(id);
+        }
+        const qint64 list = store.listId(account, field(form, "listPath"));
+        if (!store.storeUpload(list, upload)) {
+            answerText(res, 500, "the upload could not be stored");
+            return;
+        }
+        answerJson(res, QJsonObject{{QStringLiteral("stored"), int(upload.films.size())},
+                                    {QStringLiteral("skipped"), skipped},
+                                    {QStringLiteral("postersRefused"), refused},
+                                    {QStringLiteral("deletionsDeferred"), int(upload.deletions.size())}});
+    });
+
+    s.Post("/export", [&store, authenticate](const httplib::Request& req, httplib::Response& res,
+                                             const httplib::ContentReader& reader) {
+        Form form;
+        if (!readForm(req, reader, form)) {
+            answerText(res, 400, "a multipart form is expected");
+            return;
+        }
+        const qint64 account = authenticate(req, form, res);
+        if (!account)
+            return;
+        bool ok = false;
+        const QJsonObject data = dataObject(form, &ok);
+        if (!ok) {
+            answerText(res, 400, "data is not a JSON object");
+            return;
+        }
+        const qint64 list = store.listId(account, field(form, "listPath"));
+        const QString token = sessionToken(req);
+        if (!token.isEmpty())
+            store.setSessionList(token, list);
+        QStringList asked;
+        QJsonArray movies;
+        for (const QJsonValue& item : data.value(QStringLiteral("movies")).toArray()) {
+            const QJsonValue idValue = item.toObject().value(QStringLiteral("ID"));
+            const QString id =
+                idValue.isDouble() ? QString::number(qint64(idValue.toDouble())) : idValue.toString();
+            if (!sync::isDigits(id) || asked.contains(id))
+                continue;
+            asked.append(id);
+            const std::optional<StoredFilm> film = store.film(list, id);
+            if (!film)
+                continue;
+            const QJsonObject stored = QJsonDocument::fromJson(film->json).object();
+            QJsonObject out;
+            out.insert(QStringLiteral("csfdId"), film->csfdId);
+            out.insert(QStringLiteral("imdbId"), imdbIdOfUrl(stored.value(QStringLiteral("url")).toString()));
+            for (const char* member : UploadMembers) {
+                const QString name = QLatin1String(member);
+                if (name == u"files" || name == u"url" || name == u"poster")
+                    continue;
+                out.insert(name == u"genres" ? QStringLiteral("genre") : name, stored.value(name).toString());
+            }
+            out.insert(QStringLiteral("poster"), film->hasPoster ? QStringLiteral("1") : QStringLiteral("0"));
+            out.insert(QStringLiteral("date"), film->date);
+            movies.append(out);
+        }
+        answerJson(res, QJsonObject{{QStringLiteral("movies"), movies}});
+        // The films asked for stay; any other deletion of the list applies now.
+        store.applyDeletions(list, asked);
+    });
+
+    s.Post("/download-poster", [&store](const httplib::Request& req, httplib::Response& res,
+                                        const httplib::ContentReader& reader) {
+        Form form;
+        if (!readForm(req, reader, form)) {
+            answerText(res, 400, "a multipart form is expected");
+            return;
+        }
+        const QString token = sessionToken(req);
+        const qint64 account = store.sessionAccount(token);
+        if (!account) {
+            answerText(res, 403, "no session");
+            return;
+        }
+        const QString id = field(form, "csfdId");
+        std::optional<StoredPoster> poster;
+        if (const qint64 list = store.sessionList(token))
+            poster = store.poster(list, id);
+        if (!poster)
+            poster = store.posterOfAccount(account, id);
+        if (!poster) {
+            answerText(res, 404, "no poster");
+            return;
+        }
+        res.set_content(poster->bytes.toStdString(), poster->contentType.toStdString());
+    });
+
+    s.Post("/import-settings", [&store, authenticate](const httplib::Request& req, httplib::Response& res,
+                                                      const httplib::ContentReader& reader) {
+        Form form;
+        if (!readForm(req, reader, form)) {
+            answerText(res, 400, "a multipart form is expected");
+            return;
+        }
+        const qint64 account = authenticate(req, form, res);
+        if (!account)
+            return;
+        bool ok = false;
+        const QJsonObject data = dataObject(form, &ok);
+        if (!ok) {
+            answerText(res, 400, "data is not a JSON object");
+            return;
+        }
+        QJsonObject kept;
+        for (auto it = data.begin(); it != data.end(); ++it) {
+            if (it.value().isString())
+                kept.insert(it.key(), it.value());
+        }
+        store.storeSettings(account, QJsonDocument(kept).toJson(QJsonDocument::Compact));
+        answerText(res, 200, "OK");
+    });
+
+    // --- the web view ---------------------------------------------------------------------
+    const bool registration = m_options.registration;
+
+    auto loginPage = [registration](const QString& message) {
+        QString html = pageHead(QStringLiteral("Vidorka"));
+        html += QStringLiteral("<h1>Vidorka</h1>");
+        if (!message.isEmpty())
+            html += QStringLiteral("<p><strong>") + escapeHtml(message) + QStringLiteral("</strong></p>");
+        html +=
+            QStringLiteral("<form method=\"post\" action=\"/login\"><h2>Přihlášení</h2>"
+                           "<label>Login: <input name=\"name\" required></label><br>"
+                           "<label>Heslo: <input name=\"password\" type=\"password\" required></label><br>"
+                           "<input type=\"submit\" value=\"Přihlásit se\"></form>");
+        if (registration)
+            html += QStringLiteral(
+                "<form method=\"post\" action=\"/register\"><h2>Registrace</h2>"
+                "<label>Login: <input name=\"name\" required></label><br>"
+                "<label>Heslo: <input name=\"password\" type=\"password\" minlength=\"6\" "
+                "required></label><br><input type=\"submit\" value=\"Registrovat se\"></form>");
+        return html + QStringLiteral("</body></html>");
+    };
+
+    auto webLogin = [&store](const QString& name, const QString& password,
+                             httplib::Response& res) -> QString {
+        const LoginCheck check = store.login(name, sync::passwordDigest(password), QDate::currentDate());
+        if (check.kind == LoginCheck::Exhausted)
+            return sync::loginFailureText({sync::LoginAnswer::Exhausted, 0}).replace(u'\r', u' ');
+        if (check.kind == LoginCheck::Wrong)
+            return sync::loginFailureText({sync::LoginAnswer::WrongAccount, check.attemptsLeft});
+        res.set_header("Set-Cookie", sessionCookieHeader(store.createSession(check.accountId)));
+        res.set_redirect("/", 303);
+        return {};
+    };
+
+    s.Post("/login", [loginPage, webLogin](const httplib::Request& req, httplib::Response& res) {
+        const QString message = webLogin(QString::fromStdString(req.get_param_value("name")),
+                                         QString::fromStdString(req.get_param_value("password")), res);
+        if (!message.isEmpty())
+            answerHtml(res, loginPage(message), 403);
+    });
+
+    s.Post("/register",
+           [&store, registration, loginPage, webLogin](const httplib::Request& req, httplib::Response& res) {
+               if (!registration) {
+                   answerHtml(res, loginPage(QStringLiteral("Registrace je vypnuta.")), 403);
+                   return;
+               }
+               const QString name = QString::fromStdString(req.get_param_value("name")).trimmed();
+               const QString password = QString::fromStdString(req.get_param_value("password"));
+               if (name.isEmpty() || password.size() <= 5) {
+                   answerHtml(res, loginPage(QStringLiteral("Heslo musí mít alespoň 6 znaků.")), 400);
+                   return;
+               }
+               if (!store.addAccount(name, sync::passwordDigest(password))) {
+                   answerHtml(res, loginPage(QStringLiteral("Tento login je již obsazen.")), 409);
+                   return;
+               }
+               webLogin(name, password, res);
+           });
+
+    s.Post("/logout", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Set-Cookie", std::string(SessionCookie) + "=; Path=/; Max-Age=0; Secure; HttpOnly");
+        res.set_redirect("/", 303);
+    });
+
+    s.Get("/poster", [&store](const httplib::Request& req, httplib::Response& res) {
+        const qint64 account = store.sessionAccount(sessionToken(req));
+        const qint64 list = QString::fromStdString(req.get_param_value("list")).toLongLong();
+        const QString id = QString::fromStdString(req.get_param_value("id"));
+        bool owned = false;
+        for (const WebStore::ListInfo& info : store.lists(account))
+            owned = owned || info.id == list;
+        const std::optional<StoredPoster> poster = owned ? store.poster(list, id) : std::nullopt;
+        if (!poster) {
+            answerText(res, 404, "no poster");
+            return;
+        }
+        res.set_header("X-Content-Type-Options", "nosniff");
+        res.set_content(poster->bytes.toStdString(), poster->contentType.toStdString());
+    });
+
+    s.Get("/", [&store, loginPage](const httplib::Request& req, httplib::Response& res) {
+        const qint64 account = store.sessionAccount(sessionToken(req));
+        if (!account) {
+            answerHtml(res, loginPage({}));
+            return;
+        }
+        const std::vector<WebStore::ListInfo> lists = store.lists(account);
+        const qint64 chosen = req.has_param("list")
+                                  ? QString::fromStdString(req.get_param_value("list")).toLongLong()
+                                  : (lists.size() == 1 ? lists.front().id : 0);
+        QString html = pageHead(QStringLiteral("Vidorka"));
+        html += QStringLiteral("<form method=\"post\" action=\"/logout\"><input type=\"submit\" "
+                               "value=\"Odhlásit se\"></form><h1>Seznamy</h1><ul>");
+        const WebStore::ListInfo* shown = nullptr;
+        for (const WebStore::ListInfo& info : lists) {
+            html += QStringLiteral("<li><a href=\"/?list=") + QString::number(info.id) +
+                    QStringLiteral("\">") + escapeHtml(info.path) + QStringLiteral("</a> (") +
+                    QString::number(info.films) + QStringLiteral(")</li>");
+            if (info.id == chosen)
+                shown = &info;
+        }
+        html += QStringLiteral("</ul>");
+        if (shown) {
+            const QJsonObject settings = QJsonDocument::fromJson(store.settings(account)).object();
+            auto on = [&](const char* key) {
+                return settings.value(QLatin1String(key)).toString() == u"1";
+            };
+            const QString rating = settings.value(QStringLiteral("rating")).toString(QStringLiteral("2"));
+            struct Column
+            {
+                QString caption;
+                QString member;
+            };
+            std::vector<Column> columns{{QStringLiteral("Název"), QStringLiteral("title")}};
+            if (on("original_title"))
+                columns.push_back({QStringLiteral("Originální název"), QStringLiteral("originalTitle")});
+            columns.push_back({QStringLiteral("Žánr"), QStringLiteral("genres")});
+            columns.push_back({QStringLiteral("Rok"), QStringLiteral("year")});
+            if (on("both_ratings") || rating != u"3")
+                columns.push_back({QStringLiteral("Hodnocení ČSFD"), QStringLiteral("csfdRating")});
+            if (on("both_ratings") || rating == u"3")
+                columns.push_back({QStringLiteral("Hodnocení IMDb"), QStringLiteral("imdbRating")});
+            if (on("user_rating"))
+                columns.push_back({QStringLiteral("Moje hodnocení"), QStringLiteral("userRating")});
+            if (on("watched"))
+                columns.push_back({on("watched_date") ? QStringLiteral("Zhlédnuto") : QStringLiteral("Zh."),
+                                   QStringLiteral("watched")});
+            if (on("added_date"))
+                columns.push_back({QStringLiteral("Přidáno"), QStringLiteral("addedDate")});
+            for (int k = 1; k <= 3; ++k) {
+                const QString key = QStringLiteral("custom_%1").arg(k);
+                if (on(key.toLatin1().constData()))
+                    columns.push_back({settings.value(key + QStringLiteral("_name")).toString(),
+                                       QStringLiteral("custom%1").arg(k)});
+            }
+            if (on("note"))
+                columns.push_back({QStringLiteral("Poznámka"), QStringLiteral("note")});
+
+            std::vector<std::pair<StoredFilm, QJsonObject>> films;
+            for (StoredFilm& film : store.films(shown->id)) {
+                QJsonObject object = QJsonDocument::fromJson(film.json).object();
+                films.emplace_back(std::move(film), std::move(object));
+            }
+            // The remembered sort column of the program, else the title.
+            int sortColumn = 0;
+            bool descending = false;
+            if (on("remember_sorting")) {
+                sortColumn = settings.value(QStringLiteral("sorting_column")).toString().toInt() - 1;
+                descending = settings.value(QStringLiteral("sorting_direction")).toString() == u"2";
+                if (sortColumn < 0 || sortColumn >= int(std::size(UploadMembers)))
+                    sortColumn = 0;
+            }
+            const QString sortMember = QLatin1String(UploadMembers[sortColumn]);
+            QCollator collator{QLocale(QLocale::Czech)};
+            collator.setNumericMode(true);
+            std::stable_sort(films.begin(), films.end(), [&](const auto& a, const auto& b) {
+                const int c = collator.compare(a.second.value(sortMember).toString(),
+                                               b.second.value(sortMember).toString());
+                return descending ? c > 0 : c < 0;
+            });
+
+            html += QStringLiteral("<h2>") + escapeHtml(shown->path) +
+                    QStringLiteral("</h2><table><tr><th></th>");
+            for (const Column& c : columns)
+                html += QStringLiteral("<th>") + escapeHtml(c.caption) + QStringLiteral("</th>");
+            html += QStringLiteral("</tr>");
+            for (const auto& [film, object] : films) {
+                html += QStringLiteral("<tr><td>");
+                if (film.hasPoster)
+                    html += QStringLiteral("<img alt=\"\" src=\"/poster?list=") + QString::number(shown->id) +
+                            QStringLiteral("&amp;id=") + film.csfdId + QStringLiteral("\">");
+                html += QStringLiteral("</td>");
+                for (const Column& c : columns) {
+                    QString value = object.value(c.member).toString();
+                    if (c.member == u"watched")
+                        value = watchedText(value, on("watched_date"));
+                    html += QStringLiteral("<td>") + escapeHtml(value) + QStringLiteral("</td>");
+                }
+                html += QStringLiteral("</tr>");
+            }
+            html += QStringLiteral("</table>");
+        }
+        answerHtml(res, html + QStringLiteral("</body></html>"));
+    });
+}
+
+} // namespace vidorka::web

@@ -1,0 +1,430 @@
+#include "web/WebStore.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <argon2.h>
+#include <sqlite3.h>
+
+namespace vidorka::web {
+
+namespace {
+
+// argon2id at the cost OWASP suggests for interactive logins (19 MiB, 2 passes).
+constexpr uint32_t HashPasses = 2;
+constexpr uint32_t HashMemoryKiB = 19 * 1024;
+constexpr uint32_t HashLanes = 1;
+constexpr std::size_t SaltBytes = 16;
+constexpr std::size_t HashBytes = 32;
+constexpr qint64 SessionSeconds = 30 * 24 * 3600;
+
+QByteArray randomBytes(std::size_t count)
+{
+    QByteArray bytes(qsizetype(count), '\0');
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    return bytes;
+}
+
+std::optional<QByteArray> hashDigest(const QString& digest)
+{
+    const QByteArray password = digest.toUtf8();
+    const QByteArray salt = randomBytes(SaltBytes);
+    QByteArray encoded(
+        qsizetype(argon2_encodedlen(HashPasses, HashMemoryKiB, HashLanes, SaltBytes, HashBytes, Argon2_id)),
+        '\0');
+    if (argon2id_hash_encoded(HashPasses, HashMemoryKiB, HashLanes, password.constData(),
+                              std::size_t(password.size()), salt.constData(), SaltBytes, HashBytes,
+                              encoded.data(), std::size_t(encoded.size())) != ARGON2_OK)
+        return std::nullopt;
+    encoded.truncate(qsizetype(qstrlen(encoded.constData())));
+    return encoded;
+}
+
+bool verifyDigest(const QByteArray& encoded, const QString& digest)
+{
+    const QByteArray password = digest.toUtf8();
+    return argon2id_verify(encoded.constData(), password.constData(), std::size_t(password.size())) ==
+           ARGON2_OK;
+}
+
+// Spends the same time on an unknown name as on a known one.
+const QByteArray& dummyHash()
+{
+    static const QByteArray hash = hashDigest(QStringLiteral("unknown")).value_or(QByteArray());
+    return hash;
+}
+
+// One prepared statement; values are bound, never spliced into the text.
+class Statement final
+{
+public:
+    Statement(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            m_stmt = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return m_stmt != nullptr; }
+    Statement& bind(int i, const QString& text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(m_stmt, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& bindBlob(int i, const QByteArray& bytes)
+    {
+        sqlite3_bind_blob(m_stmt, i, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& bind(int i, qint64 n)
+    {
+        sqlite3_bind_int64(m_stmt, i, n);
+        return *this;
+    }
+    // SQLITE_ROW or SQLITE_DONE on success.
+    int step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_ERROR; }
+    bool run() { return step() == SQLITE_DONE; }
+    void reset()
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    QString text(int col) const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col)),
+                                 sqlite3_column_bytes(m_stmt, col));
+    }
+    QByteArray blob(int col) const
+    {
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, col)),
+                          sqlite3_column_bytes(m_stmt, col));
+    }
+    qint64 integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+const char* const Schema = R"sql(
+PRAGMA foreign_keys = ON;
+PRAGMA journal_mode = WAL;
+CREATE TABLE IF NOT EXISTS accounts (
+  id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, hash TEXT NOT NULL, settings BLOB);
+CREATE TABLE IF NOT EXISTS login_attempts (
+  name TEXT PRIMARY KEY, day TEXT NOT NULL, failed INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS sessions (
+  token TEXT PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  list_id INTEGER, created INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS lists (
+  id INTEGER PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  path TEXT NOT NULL, list_date TEXT NOT NULL DEFAULT '', UNIQUE(account_id, path));
+CREATE TABLE IF NOT EXISTS films (
+  list_id INTEGER NOT NULL REFERENCES lists(id) ON DELETE CASCADE, csfd_id TEXT NOT NULL,
+  data BLOB NOT NULL, date TEXT NOT NULL, PRIMARY KEY(list_id, csfd_id));
+CREATE TABLE IF NOT EXISTS posters (
+  list_id INTEGER NOT NULL REFERENCES lists(id) ON DELETE CASCADE, csfd_id TEXT NOT NULL,
+  content_type TEXT NOT NULL, bytes BLOB NOT NULL, updated INTEGER NOT NULL,
+  PRIMARY KEY(list_id, csfd_id));
+CREATE TABLE IF NOT EXISTS pending_deletions (
+  list_id INTEGER NOT NULL REFERENCES lists(id) ON DELETE CASCADE, csfd_id TEXT NOT NULL,
+  PRIMARY KEY(list_id, csfd_id));
+)sql";
+
+} // namespace
+
+WebStore::~WebStore()
+{
+    sqlite3_close(m_db);
+}
+
+std::unique_ptr<WebStore> WebStore::open(const QString& path, QString* error)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    std::unique_ptr<WebStore> store(new WebStore(db));
+    if (!store->exec(Schema)) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+        return nullptr;
+    }
+    return store;
+}
+
+bool WebStore::exec(const char* sql)
+{
+    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool WebStore::addAccount(const QString& name, const QString& digest, QString* error)
+{
+    if (name.trimmed().isEmpty() || digest.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the name and the password must not be empty");
+        return false;
+    }
+    const std::optional<QByteArray> hash = hashDigest(digest);
+    if (!hash) {
+        if (error)
+            *error = QStringLiteral("the password could not be hashed");
+        return false;
+    }
+    std::lock_guard lock(m_mutex);
+    Statement insert(m_db, "INSERT INTO accounts(name, hash) VALUES(?1, ?2)");
+    if (!insert.bind(1, name).bind(2, QString::fromLatin1(*hash)).run()) {
+        if (error)
+            *error = QStringLiteral("the account name is taken");
+        return false;
+    }
+    return true;
+}
+
+qint64 WebStore::accountId(const QString& name)
+{
+    std::lock_guard lock(m_mutex);
+    Statement select(m_db, "SELECT id FROM accounts WHERE name = ?1");
+    return select.bind(1, name).step() == SQLITE_ROW ? select.integer(0) : 0;
+}
+
+LoginCheck WebStore::login(const QString& name, const QString& digest, const QDate& today)
+{
+    const QString day = today.toString(Qt::ISODate);
+    QByteArray hash;
+    qint64 id = 0;
+    int failed = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        Statement attempts(m_db, "SELECT day, failed FROM login_attempts WHERE name = ?1");
+        if (attempts.bind(1, name).step() == SQLITE_ROW && attempts.text(0) == day)
+            failed = int(attempts.integer(1));
+        if (failed >= AttemptsPerDay)
+            return {LoginCheck::Exhausted, 0, 0};
+        Statement account(m_db, "SELECT id, hash FROM accounts WHERE name = ?1");
+        if (account.bind(1, name).step() == SQLITE_ROW) {
+            id = account.integer(0);
+            hash = account.text(1).toLatin1();
+        }
+    }
+    // The slow check runs outside the lock; an unknown name costs the same.
+    bool matches = false;
+    if (id != 0)
+        matches = verifyDigest(hash, digest);
+    else
+        (void)verifyDigest(dummyHash(), digest);
+
+    std::lock_guard lock(m_mutex);
+    if (matches) {
+        Statement clear(m_db, "DELETE FROM login_attempts WHERE name = ?1");
+        clear.bind(1, name).run();
+        return {LoginCheck::Ok, AttemptsPerDay, id};
+    }
+    Statement count(m_db,
+                    "INSERT INTO login_attempts(name, day, failed) VALUES(?1, ?2, 1) "
+                    "ON CONFLICT(name) DO UPDATE SET failed = CASE WHEN day = ?2 THEN failed + 1 ELSE 1 END, "
+                    "day = ?2");
+    count.bind(1, name).bind(2, day).run();
+    Statement now(m_db, "SELECT failed FROM login_attempts WHERE name = ?1");
+    const int nowFailed = now.bind(1, name).step() == SQLITE_ROW ? int(now.integer(0)) : failed + 1;
+    return {LoginCheck::Wrong, std::max(0, AttemptsPerDay - nowFailed), 0};
+}
+
+QString WebStore::createSession(qint64 accountId)
+{
+    const QString token = QString::fromLatin1(randomBytes(32).toHex());
+    std::lock_guard lock(m_mutex);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    Statement expire(m_db, "DELETE FROM sessions WHERE created < ?1");
+    expire.bind(1, now - SessionSeconds).run();
+    Statement insert(m_db, "INSERT INTO sessions(token, account_id, created) VALUES(?1, ?2, ?3)");
+    insert.bind(1, token).bind(2, accountId).bind(3, now).run();
+    return token;
+}
+
+qint64 WebStore::sessionAccount(const QString& token)
+{
+    if (token.isEmpty())
+        return 0;
+    std::lock_guard lock(m_mutex);
+    Statement select(m_db, "SELECT account_id FROM sessions WHERE token = ?1 AND created >= ?2");
+    select.bind(1, token).bind(2, QDateTime::currentSecsSinceEpoch() - SessionSeconds);
+    return select.step() == SQLITE_ROW ? select.integer(0) : 0;
+}
+
+void WebStore::setSessionList(const QString& token, qint64 listId)
+{
+    std::lock_guard lock(m_mutex);
+    Statement update(m_db, "UPDATE sessions SET list_id = ?2 WHERE token = ?1");
+    update.bind(1, token).bind(2, listId).run();
+}
+
+qint64 WebStore::sessionList(const QString& token)
+{
+    std::lock_guard lock(m_mutex);
+    Statement select(m_db, "SELECT list_id FROM sessions WHERE token = ?1");
+    return select.bind(1, token).step() == SQLITE_ROW ? select.integer(0) : 0;
+}
+
+qint64 WebStore::listId(qint64 accountId, const QString& path)
+{
+    std::lock_guard lock(m_mutex);
+    Statement insert(m_db, "INSERT OR IGNORE INTO lists(account_id, path) VALUES(?1, ?2)");
+    insert.bind(1, accountId).bind(2, path).run();
+    Statement select(m_db, "SELECT id FROM lists WHERE account_id = ?1 AND path = ?2");
+    return select.bind(1, accountId).bind(2, path).step() == SQLITE_ROW ? select.integer(0) : 0;
+}
+
+std::vector<WebStore::ListInfo> WebStore::lists(qint64 accountId)
+{
+    std::lock_guard lock(m_mutex);
+    Statement select(m_db, "SELECT l.id, l.path, (SELECT COUNT(*) FROM films f WHERE f.list_id = l.id) "
+                           "FROM lists l WHERE l.account_id = ?1 ORDER BY l.path");
+    select.bind(1, accountId);
+    std::vector<ListInfo> out;
+    while (select.step() == SQLITE_ROW)
+        out.push_back({select.integer(0), select.text(1), int(select.integer(2))});
+    return out;
+}
+
+std::vector<StoredFilm> WebStore::films(qint64 listId)
+{
+    std::lock_guard lock(m_mutex);
+    Statement select(m_db,
+                     "SELECT f.csfd_id, f.data, f.date, EXISTS(SELECT 1 FROM posters p WHERE "
+                     "p.list_id = f.list_id AND p.csfd_id = f.csfd_id) FROM films f WHERE f.list_id = ?1 "
+                     "ORDER BY CAST(f.csfd_id AS INTEGER)");
+    select.bind(1, listId);
+    std::vector<StoredFilm> out;
+    while (select.step() == SQLITE_ROW)
+        out.push_back({select.text(0), select.blob(1), select.text(2), select.integer(3) != 0});
+    return out;
+}
+
+std::optional<StoredFilm> WebStore::film(qint64 listId, const QString& csfdId)
+{
+    std::lock_guard lock(m_mutex);
+    Statement select(m_db, "SELECT f.csfd_id, f.data, f.date, EXISTS(SELECT 1 FROM posters p WHERE "
+                           "p.list_id = f.list_id AND p.csfd_id = f.csfd_id) FROM films f "
+                           "WHERE f.list_id = ?1 AND f.csfd_id = ?2");
+    if (select.bind(1, listId).bind(2, csfdId).step() != SQLITE_ROW)
+        return std::nullopt;
+    return StoredFilm{select.text(0), select.blob(1), select.text(2), select.integer(3) != 0};
+}
+
+bool WebStore::storeUpload(qint64 listId, const Upload& upload)
+{
+    std::lock_guard lock(m_mutex);
+    if (!exec("BEGIN IMMEDIATE"))
+        return false;
+    bool ok = true;
+    {
+        Statement film(
+            m_db, "INSERT INTO films(list_id, csfd_id, data, date) VALUES(?1, ?2, ?3, ?4) "
+                  "ON CONFLICT(list_id, csfd_id) DO UPDATE SET data = excluded.data, date = excluded.date");
+        Statement poster(
+            m_db, "INSERT INTO posters(list_id, csfd_id, content_type, bytes, updated) "
+                  "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(list_id, csfd_id) DO UPDATE SET "
+                  "content_type = excluded.content_type, bytes = excluded.bytes, updated = excluded.updated");
+        Statement deletion(m_db, "INSERT OR IGNORE INTO pending_deletions(list_id, csfd_id) VALUES(?1, ?2)");
+        Statement listDate(m_db, "UPDATE lists SET list_date = ?2 WHERE id = ?1");
+        ok = film.ok() && poster.ok() && deletion.ok() && listDate.ok();
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        for (const Upload::Film& f : upload.films) {
+            if (!ok)
+                break;
+            film.reset();
+            ok = film.bind(1, listId).bind(2, f.csfdId).bindBlob(3, f.json).bind(4, f.date).run();
+            if (ok && f.poster) {
+                poster.reset();
+                ok = poster.bind(1, listId)
+                         .bind(2, f.csfdId)
+                         .bind(3, QString::fromLatin1(f.poster->contentType))
+                         .bindBlob(4, f.poster->bytes)
+                         .bind(5, now)
+                         .run();
+            }
+        }
+        for (const QString& id : upload.deletions) {
+            if (!ok)
+                break;
+            deletion.reset();
+            ok = deletion.bind(1, listId).bind(2, id).run();
+        }
+        if (ok)
+            ok = listDate.bind(1, listId).bind(2, upload.listDate).run();
+    }
+    if (!ok) {
+        exec("ROLLBACK");
+        return false;
+    }
+    return exec("COMMIT");
+}
+
+bool WebStore::applyDeletions(qint64 listId, const QStringList& keep)
+{
+    std::lock_guard lock(m_mutex);
+    if (!exec("BEGIN IMMEDIATE"))
+        return false;
+    bool ok = true;
+    {
+        Statement cancel(m_db, "DELETE FROM pending_deletions WHERE list_id = ?1 AND csfd_id = ?2");
+        for (const QString& id : keep) {
+            cancel.reset();
+            ok = ok && cancel.bind(1, listId).bind(2, id).run();
+        }
+        Statement posters(m_db, "DELETE FROM posters WHERE list_id = ?1 AND csfd_id IN "
+                                "(SELECT csfd_id FROM pending_deletions WHERE list_id = ?1)");
+        Statement films(m_db, "DELETE FROM films WHERE list_id = ?1 AND csfd_id IN "
+                              "(SELECT csfd_id FROM pending_deletions WHERE list_id = ?1)");
+        Statement done(m_db, "DELETE FROM pending_deletions WHERE list_id = ?1");
+        ok = ok && posters.bind(1, listId).run() && films.bind(1, listId).run() && done.bind(1, listId).run();
+    }
+    if (!ok) {
+        exec("ROLLBACK");
+        return false;
+    }
+    return exec("COMMIT");
+}
+
+std::optional<StoredPoster> WebStore::poster(qint64 listId, const QString& csfdId)
+{
+    std::lock_guard lock(m_mutex);
+    Statement select(m_db, "SELECT content_type, bytes FROM posters WHERE list_id = ?1 AND csfd_id = ?2");
+    if (select.bind(1, listId).bind(2, csfdId).step() != SQLITE_ROW)
+        return std::nullopt;
+    return StoredPoster{select.text(0).toLatin1(), select.blob(1)};
+}
+
+std::optional<StoredPoster> WebStore::posterOfAccount(qint64 accountId, const QString& csfdId)
+{
+    std::lock_guard lock(m_mutex);
+    Statement select(m_db, "SELECT p.content_type, p.bytes FROM posters p JOIN lists l ON l.id = p.list_id "
+                           "WHERE l.account_id = ?1 AND p.csfd_id = ?2 ORDER BY p.updated DESC LIMIT 1");
+    if (select.bind(1, accountId).bind(2, csfdId).step() != SQLITE_ROW)
+        return std::nullopt;
+    return StoredPoster{select.text(0).toLatin1(), select.blob(1)};
+}
+
+bool WebStore::storeSettings(qint64 accountId, const QByteArray& json)
+{
+    std::lock_guard lock(m_mutex);
+    Statement update(m_db, "UPDATE accounts SET settings = ?2 WHERE id = ?1");
+    return update.bind(1, accountId).bindBlob(2, json).run();
+}
+
+QByteArray WebStore::settings(qint64 accountId)
+{
+    std::lock_guard lock(m_mutex);
+    Statement select(m_db, "SELECT settings FROM accounts WHERE id = ?1");
+    return select.bind(1, accountId).step() == SQLITE_ROW ? select.blob(0) : QByteArray();
+}
+
+} // namespace vidorka::web

@@ -1,0 +1,394 @@
+// The client's chain against a running vidorka-web on 127.0.0.1.
+#include "core/Settings.h"
+#include "support/FakeHttpServer.h"
+#include "support/FilmBuilder.h"
+#include "support/InlineUiDispatcher.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestClock.h"
+#include "support/TestFiles.h"
+#include "sync/SyncChain.h"
+#include "sync/WebSession.h"
+#include "web/WebServer.h"
+#include "web/WebStore.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <thread>
+
+using namespace vidorka;
+using namespace vidorka::sync;
+using test::film;
+
+namespace {
+
+const QString ListPath = QStringLiteral("/home/eva/Filmy/Moje.xls");
+const QString Password = QStringLiteral("tajné heslo");
+const QByteArray Jpeg("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00poster-bytes", 21);
+const QString SqlTitle = QStringLiteral("Robert'); DROP TABLE films;-- \"uvozovky\" <b>");
+
+QString url(const QString& id)
+{
+    return QStringLiteral("https://www.csfd.cz/film/") + id;
+}
+
+FilmRecord row(const QString& id, const QString& title,
+               const QString& changed = QStringLiteral("20240101120000"))
+{
+    return film({{Col::Title, title}, {Col::Url, url(id)}, {Col::Changed, changed}});
+}
+
+class RecordingHost final : public SyncHost
+{
+public:
+    void clearStoredPassword() override { ++cleared; }
+    int cleared = 0;
+};
+
+// One computer with Vidorka: its data folder, its list and the answers its user gives.
+struct Computer
+{
+    explicit Computer(const QString& webBase)
+    {
+        endpoints.webBase = webBase;
+        films.setPath(ListPath);
+    }
+
+    bool sync(const QString& user = QStringLiteral("eva"), const QString& password = Password)
+    {
+        SyncEnvironment env{films, ui, prompter, clock, endpoints, dir.path() + u'/', &host};
+        SyncChain chain(env, {user, passwordDigest(password)});
+        const bool ok = chain.run();
+        counts = chain.counts();
+        error = chain.error();
+        return ok;
+    }
+
+    QString posterPath(const QString& name) const { return dir.filePath(QStringLiteral("obrázky/") + name); }
+
+    QTemporaryDir dir;
+    test::TestClock clock{QDateTime(QDate(2024, 6, 1), QTime(10, 0))};
+    FilmList films{clock};
+    test::InlineUiDispatcher ui;
+    test::ScriptedPrompter prompter;
+    RecordingHost host;
+    Endpoints endpoints;
+    SyncCounts counts;
+    QString error;
+};
+
+class SyncService : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        store = web::WebStore::open(dir.filePath(QStringLiteral("web.sqlite")));
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->addAccount(QStringLiteral("eva"), passwordDigest(Password)));
+        server = std::make_unique<web::WebServer>(*store, web::WebServer::Options{});
+        port = server->bind(QStringLiteral("127.0.0.1"), 0);
+        ASSERT_GT(port, 0);
+        thread = std::thread([this] { server->listen(); });
+        while (!server->isRunning())
+            std::this_thread::yield();
+    }
+    void TearDown() override
+    {
+        if (server)
+            server->stop();
+        if (thread.joinable())
+            thread.join();
+    }
+
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+    std::vector<web::StoredFilm> serviceFilms()
+    {
+        return store->films(store->listId(store->accountId(QStringLiteral("eva")), ListPath));
+    }
+    static QString titleOf(const web::StoredFilm& f)
+    {
+        return QJsonDocument::fromJson(f.json).object().value(QStringLiteral("title")).toString();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<web::WebStore> store;
+    std::unique_ptr<web::WebServer> server;
+    std::thread thread;
+    int port = 0;
+};
+
+QString lastText(const test::ScriptedPrompter& p)
+{
+    return p.questions().isEmpty() ? QString() : p.questions().constLast().text;
+}
+
+} // namespace
+
+TEST_F(SyncService, TwoComputersConvergeWithPostersAndVerbatimTexts)
+{
+    Computer a(base());
+    FilmRecord first = row(QStringLiteral("1"), SqlTitle);
+    first[Col::Poster] = QStringLiteral("1.jpg");
+    first[Col::Content] = QStringLiteral("Řádek\nDalší ' \" \\ %");
+    a.films.appendFilm(first);
+    a.films.appendFilm(row(QStringLiteral("2"), QStringLiteral("Druhý")));
+    test::writeFile(a.posterPath(QStringLiteral("1.jpg")), Jpeg);
+    a.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(a.sync()) << qPrintable(a.error);
+    EXPECT_EQ(lastText(a.prompter), QStringLiteral("Synchronizace dokončena."));
+    EXPECT_EQ(a.counts.sent, 2);
+    ASSERT_EQ(serviceFilms().size(), 2u);
+    EXPECT_EQ(titleOf(serviceFilms()[0]), SqlTitle);
+    EXPECT_TRUE(serviceFilms()[0].hasPoster);
+
+    // A second computer with its own film and an empty data folder.
+    Computer b(base());
+    b.films.appendFilm(row(QStringLiteral("3"), QStringLiteral("Třetí")));
+    b.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(b.sync()) << qPrintable(b.error);
+    EXPECT_EQ(b.counts.sent, 1);
+    EXPECT_EQ(b.counts.fetched, 2);
+    ASSERT_EQ(b.films.filmCount(), 3);
+    EXPECT_TRUE(b.films.listModified());
+    const int r1 = b.films.findInUrls(url(QStringLiteral("1")));
+    ASSERT_GT(r1, 0);
+    EXPECT_EQ(b.films.cell(r1, Col::Title), SqlTitle);
+    EXPECT_EQ(b.films.cell(r1, Col::Content), first[Col::Content]);
+    EXPECT_EQ(b.films.cell(r1, Col::Poster), QStringLiteral("1.jpg"));
+    EXPECT_EQ(b.films.cell(r1, Col::Changed), QStringLiteral("20240101120000"));
+    EXPECT_EQ(test::readFile(b.posterPath(QStringLiteral("1.jpg"))), Jpeg);
+    // The films b asked for stay on the service although its upload listed them for deletion.
+    EXPECT_EQ(serviceFilms().size(), 3u);
+
+    // Back on the first computer: the third film arrives, nothing else moves.
+    a.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(a.sync()) << qPrintable(a.error);
+    EXPECT_EQ(a.counts.sent, 0);
+    EXPECT_EQ(a.counts.fetched, 1);
+    EXPECT_EQ(a.films.filmCount(), 3);
+
+    // Nothing changed anywhere: only login and check, then the message.
+    b.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(b.sync());
+    EXPECT_EQ(b.counts.sent + b.counts.fetched + b.counts.removed, 0);
+    EXPECT_EQ(lastText(b.prompter), QStringLiteral("Synchronizace dokončena."));
+}
+
+TEST_F(SyncService, ALaterLocalChangeGoesUpAndALaterServiceChangeComesDown)
+{
+    Computer a(base());
+    a.films.appendFilm(row(QStringLiteral("1"), QStringLiteral("Původní")));
+    a.films.appendFilm(row(QStringLiteral("2"), QStringLiteral("Původní 2")));
+    a.films.appendFilm(row(QStringLiteral("3"), QStringLiteral("Bez času"), {}));
+    a.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(a.sync());
+    // A film without a change time takes the time of the check, in the table and on the service.
+    EXPECT_EQ(a.films.cell(3, Col::Changed), QStringLiteral("20240601100000"));
+    ASSERT_EQ(serviceFilms().size(), 3u);
+    EXPECT_EQ(serviceFilms()[2].date, QStringLiteral("2024-06-01 10:00:00"));
+
+    Computer b(base());
+    b.films.appendFilm(
+        row(QStringLiteral("1"), QStringLiteral("Změněno na b"), QStringLiteral("20240301000000")));
+    b.films.appendFilm(row(QStringLiteral("2"), QStringLiteral("Původní 2")));
+    b.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(b.sync());
+    EXPECT_EQ(b.counts.sent, 1);
+    EXPECT_EQ(b.counts.fetched, 1);
+
+    a.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(a.sync());
+    EXPECT_EQ(a.counts.fetched, 1);
+    EXPECT_EQ(a.films.cell(1, Col::Title), QStringLiteral("Změněno na b"));
+    EXPECT_EQ(a.films.cell(1, Col::Changed), QStringLiteral("20240301000000"));
+}
+
+TEST_F(SyncService, AFilmRemovedOnOneComputerStaysOnTheService)
+{
+    Computer a(base());
+    a.films.appendFilm(row(QStringLiteral("1"), QStringLiteral("Jedna")));
+    a.films.appendFilm(row(QStringLiteral("2"), QStringLiteral("Dva")));
+    a.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(a.sync());
+
+    a.films.removeFilm(2);
+    a.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(a.sync());
+    EXPECT_EQ(a.counts.removed, 1);
+    EXPECT_EQ(a.counts.fetched, 1);
+    EXPECT_EQ(a.films.filmCount(), 2);
+    EXPECT_EQ(serviceFilms().size(), 2u);
+}
+
+TEST_F(SyncService, DeferredDeletionsApplyAfterTheDownloadOrAtTheNextCheck)
+{
+    const qint64 list = store->listId(store->accountId(QStringLiteral("eva")), ListPath);
+    web::WebStore::Upload upload;
+    for (const char* id : {"1", "2", "3"})
+        upload.films.push_back(
+            {QString::fromLatin1(id), "{}", QStringLiteral("2024-01-01 00:00:00"), std::nullopt});
+    ASSERT_TRUE(store->storeUpload(list, upload));
+
+    web::WebStore::Upload deletions;
+    deletions.deletions = {QStringLiteral("1"), QStringLiteral("2")};
+    ASSERT_TRUE(store->storeUpload(list, deletions));
+    EXPECT_EQ(store->films(list).size(), 3u); // nothing deleted on upload
+
+    // The download asked for 2: 2 stays, 1 goes.
+    ASSERT_TRUE(store->applyDeletions(list, {QStringLiteral("2")}));
+    std::vector<web::StoredFilm> left = store->films(list);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].csfdId, QStringLiteral("2"));
+
+    // No download followed: the next check applies them.
+    deletions.deletions = {QStringLiteral("3")};
+    ASSERT_TRUE(store->storeUpload(list, deletions));
+    Computer c(base());
+    c.films.appendFilm(row(QStringLiteral("2"), QStringLiteral("Dva")));
+    c.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(c.sync());
+    left = store->films(list);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].csfdId, QStringLiteral("2"));
+}
+
+TEST_F(SyncService, WrongPasswordsCountDownPerAccountAndDayAndClearTheDigest)
+{
+    Computer a(base());
+    a.films.appendFilm(row(QStringLiteral("1"), QStringLiteral("Jedna")));
+    const QStringList expected{
+        QStringLiteral("Neexistující účet či špatné heslo. Zbývají 4 pokusy."),
+        QStringLiteral("Neexistující účet či špatné heslo. Zbývají 3 pokusy."),
+        QStringLiteral("Neexistující účet či špatné heslo. Zbývají 2 pokusy."),
+        QStringLiteral("Neexistující účet či špatné heslo. Zbývá 1 pokus."),
+        QStringLiteral("Neexistující účet či špatné heslo. Zbývá 0 pokusů."),
+        QStringLiteral("Všechny pokusy o přihlášení byly vyčerpány.\rVynulování proběhne o půlnoci."),
+    };
+    for (const QString& text : expected) {
+        a.prompter.addAnswer(Answer::Ok);
+        EXPECT_FALSE(a.sync(QStringLiteral("eva"), QStringLiteral("špatné heslo")));
+        EXPECT_EQ(lastText(a.prompter), text);
+        EXPECT_EQ(a.prompter.questions().constLast().icon, MessageIcon::Error);
+    }
+    EXPECT_EQ(a.host.cleared, 6);
+    // The right password is refused too until midnight; nothing was sent.
+    a.prompter.addAnswer(Answer::Ok);
+    EXPECT_FALSE(a.sync());
+    EXPECT_TRUE(serviceFilms().empty());
+    EXPECT_EQ(
+        store->login(QStringLiteral("eva"), passwordDigest(Password), QDate::currentDate().addDays(1)).kind,
+        web::LoginCheck::Ok);
+
+    // An unknown account answers like a wrong password.
+    Computer b(base());
+    b.prompter.addAnswer(Answer::Ok);
+    EXPECT_FALSE(b.sync(QStringLiteral("nikdo"), Password));
+    EXPECT_EQ(lastText(b.prompter), expected[0]);
+}
+
+TEST_F(SyncService, APosterWhoseBytesAreNoImageIsRefused)
+{
+    Computer a(base());
+    FilmRecord f = row(QStringLiteral("5"), QStringLiteral("Pět"));
+    f[Col::Poster] = QStringLiteral("5.jpg");
+    a.films.appendFilm(f);
+    test::writeFile(a.posterPath(QStringLiteral("5.jpg")), "<html><script>alert(1)</script></html>");
+    a.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(a.sync());
+    ASSERT_EQ(serviceFilms().size(), 1u);
+    EXPECT_FALSE(serviceFilms()[0].hasPoster);
+}
+
+TEST_F(SyncService, SettingsUploadStoresTheDisplaySettings)
+{
+    Computer a(base());
+    Settings settings;
+    settings.vlastni1 = true;
+    settings.vlastni1_nazev = QStringLiteral("Půjčeno");
+    SyncEnvironment env{a.films, a.ui, a.prompter, a.clock, a.endpoints, a.dir.path() + u'/', &a.host};
+    a.prompter.addAnswer(Answer::Ok);
+    TnahraniNastaveni upload(env, {QStringLiteral("eva"), passwordDigest(Password)}, settings);
+    ASSERT_TRUE(upload.run()) << qPrintable(upload.error());
+    EXPECT_EQ(lastText(a.prompter), QStringLiteral("Nastavení nahráno."));
+    const QJsonObject stored =
+        QJsonDocument::fromJson(store->settings(store->accountId(QStringLiteral("eva")))).object();
+    EXPECT_EQ(stored.value(QStringLiteral("custom_1_name")).toString(), QStringLiteral("Půjčeno"));
+    EXPECT_EQ(stored.value(QStringLiteral("custom_1")).toString(), QStringLiteral("1"));
+}
+
+TEST_F(SyncService, TheWebViewShowsTheListEscaped)
+{
+    Computer a(base());
+    a.films.appendFilm(row(QStringLiteral("1"), QStringLiteral("<script>alert('x')</script> & spol.")));
+    a.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(a.sync());
+
+    httplib::Client client("127.0.0.1", port);
+    const httplib::Result login =
+        client.Post("/login", "name=eva&password=tajn%C3%A9%20heslo", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(login);
+    ASSERT_EQ(login->status, 303);
+    const std::string cookie = login->get_header_value("Set-Cookie");
+    EXPECT_NE(cookie.find("Secure"), std::string::npos);
+    EXPECT_NE(cookie.find("HttpOnly"), std::string::npos);
+    const httplib::Result page = client.Get("/", {{"Cookie", cookie.substr(0, cookie.find(';'))}});
+    ASSERT_TRUE(page);
+    const QString html = QString::fromStdString(page->body);
+    EXPECT_TRUE(html.contains(QStringLiteral("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; spol.")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<script>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("/home/eva/Filmy/Moje.xls")));
+
+    const httplib::Result anonymous = client.Get("/");
+    ASSERT_TRUE(anonymous);
+    EXPECT_FALSE(QString::fromStdString(anonymous->body).contains(QStringLiteral("alert")));
+}
+
+TEST(SyncClient, ARedirectIsAFailureAndTheCredentialsStayHome)
+{
+    test::FakeHttpServer elsewhere;
+    test::FakeHttpServer service;
+    test::FakeHttpServer::Route redirect;
+    redirect.redirectTo = (elsewhere.base() + QStringLiteral("/external-login")).toUtf8();
+    service.route(QStringLiteral("/external-login"), redirect);
+    elsewhere.page(QStringLiteral("/external-login"), "OK");
+
+    Computer a(service.base());
+    a.prompter.addAnswer(Answer::No);
+    EXPECT_FALSE(a.sync());
+    ASSERT_EQ(a.prompter.questions().size(), 1);
+    EXPECT_EQ(a.prompter.questions()[0].caption, QStringLiteral("Přihlášení na Vidorka.com"));
+    EXPECT_EQ(a.prompter.questions()[0].text,
+              QStringLiteral("Nepodařilo se odeslat data na Vidorka.com. Přejete si to zkusit znovu?"));
+    EXPECT_EQ(service.hits(QStringLiteral("/external-login")), 5);
+    EXPECT_EQ(elsewhere.hits(QStringLiteral("/external-login")), 0);
+}
+
+TEST(SyncClient, TheDigestTravelsOnlyOverHttpsOrToThisMachine)
+{
+    const struct
+    {
+        const char* base;
+        bool safe;
+    } cases[] = {
+        {"https://www.vidorka.com", true},  {"http://127.0.0.1:8080", true},
+        {"http://localhost:1", true},       {"http://[::1]:8080", true},
+        {"http://192.168.1.5:8080", false}, {"http://127.0.0.1.evil.com", false},
+        {"ftp://127.0.0.1", false},         {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isSafeWebBase(QString::fromLatin1(c.base)), c.safe) << c.base;
+}
+
+TEST(SyncClient, ACheckReplyThatIsNoListEndsTheChainWithoutUpload)
+{
+    test::FakeHttpServer service;
+    service.page(QStringLiteral("/external-login"), "OK");
+    service.page(QStringLiteral("/check"), "x");
+    Computer a(service.base());
+    a.films.appendFilm(row(QStringLiteral("1"), QStringLiteral("Jedna")));
+    EXPECT_FALSE(a.sync());
+    EXPECT_TRUE(a.prompter.questions().isEmpty());
+    EXPECT_EQ(service.hits(QStringLiteral("/import")), 0);
+}
