@@ -10,6 +10,11 @@ packages=(
   dbus dbus-x11 gnome-keyring xvfb xauth
   fonts-dejavu-core fonts-crosextra-carlito
   libgsf-1-dev python3-xlrd python3-xlwt gnumeric
+  libssl-dev openssl
+  clang-format
+  libsqlite3-dev libargon2-dev
+  unrtf pandoc
+  libmediainfo-dev ffmpeg
 )
 
 missing=()

@@ -1,8 +1,13 @@
 #include "app/cli/CliAdding.h"
 #include "app/cli/CliBrowsing.h"
 #include "app/cli/CliCsfd.h"
+#include "app/cli/CliGrid.h"
 #include "app/cli/CliList.h"
+#include "app/cli/CliMedia.h"
+#include "app/cli/CliOutput.h"
 #include "app/cli/CliSettings.h"
+#include "app/cli/CliSync.h"
+#include "app/cli/CliUpdate.h"
 #include "core/Version.h"
 
 #include <QCoreApplication>
@@ -20,16 +25,25 @@ struct Subcommand
 
 // clang-format off
 const Subcommand Subcommands[] = {
+    {u"copy", cli::runCopy},
+    {u"countries", cli::runCountries},
     {u"csfd", cli::runCsfd},
     {u"entries", cli::runEntries},
+    {u"export", cli::runExport},
     {u"filter", cli::runFilter},
+    {u"grid", cli::runGrid},
     {u"list", cli::runList},
+    {u"media", cli::runMedia},
+    {u"rename-plan", cli::runRenamePlan},
     {u"scan", cli::runScan},
     {u"scan-watched", cli::runScanWatched},
     {u"settings", cli::runSettings},
     {u"sort", cli::runSort},
     {u"stats", cli::runStats},
+    {u"sync", cli::runSync},
+    {u"template", cli::runTemplate},
     {u"title", cli::runTitle},
+    {u"update", cli::runUpdate},
 };
 // clang-format on
 
