@@ -14,6 +14,7 @@ int main(int argc, char** argv)
     env.arguments = QApplication::arguments().mid(1);
     vidorka::KeychainSecretStore secrets(env.dataDir);
     env.secrets = &secrets;
+    env.checkForUpdates = true;
 
     vidorka::TForm1 window(env);
     window.show();

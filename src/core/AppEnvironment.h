@@ -19,6 +19,7 @@ struct AppEnvironment
     SecretStore* secrets = nullptr;
     Prompter* prompter = nullptr;   // null: the window's own message boxes
     FileChooser* chooser = nullptr; // null: the platform dialogs
+    bool checkForUpdates = false;   // the program asks the update hosts; tests leave them alone
 };
 
 } // namespace vidorka

@@ -67,6 +67,7 @@ bool isBuilt(Command c)
     case Command::More:
     case Command::Save:
     case Command::Backups:
+    case Command::Media:
         return true;
     default:
         return false;

@@ -8,11 +8,13 @@
 #include "browsing/ui/ShownRowsModel.h"
 #include "core/Clock.h"
 #include "core/DataDir.h"
+#include "core/Endpoints.h"
 #include "core/ErrorLog.h"
 #include "core/FilmList.h"
 #include "core/ListFile.h"
 #include "core/SettingsFile.h"
 #include "core/Startup.h"
+#include "core/UiDispatcher.h"
 #include "core/Version.h"
 #include "core/ui/BusyWindow.h"
 #include "core/ui/Looks.h"
@@ -20,6 +22,10 @@
 #include "core/ui/QtFileChooser.h"
 #include "core/ui/QtPrompter.h"
 #include "core/ui/Zalohy_f.h"
+#include "media/ui/Media_f.h"
+#include "update/UpdateController.h"
+#include "update/Versions.h"
+#include "update/ui/Nova_verze_f.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -104,6 +110,13 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     m_commands->onTriggered(Command::Open, [this] { openCommand(); });
     m_commands->onTriggered(Command::Save, [this] { m_listFile->Ulozit(SaveMode::WithDialog); });
     m_commands->onTriggered(Command::Backups, [this] { m_backupsWindow->showWindow(); });
+    m_media = new MediaWindow(this);
+    m_commands->onTriggered(Command::Media, [this] {
+        const QModelIndex current = m_grid->currentIndex();
+        if (current.isValid())
+            m_media->Media_tohoto_filmu(m_films->cell(m_shown->filmRow(current.row()), Col::Files),
+                                        *m_prompter);
+    });
 
     m_opening = new BusyWindow(BusyKind::Opening, this);
     m_finishing = new BusyWindow(BusyKind::Finishing, this);
@@ -132,6 +145,8 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     applyStartPlacement();
 
     setWindowTitle(QStringLiteral("Vidorka"));
+    if (m_env.checkForUpdates)
+        startUpdates();
     connect(m_films, &FilmList::modifiedChanged, this,
             [this](bool modified) { m_commands->setEnabled(Command::Save, modified); });
     m_films->Prepnout_zmeneno(false);
@@ -193,6 +208,8 @@ void TForm1::buildGrid()
     header->setSortIndicatorShown(true);
     header->setSortIndicator(m_sort.column, m_sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     connect(header, &QHeaderView::sectionClicked, this, &TForm1::headerClicked);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TForm1::currentFilmChanged);
     connect(header, &QHeaderView::sectionResized, this, &TForm1::followColumns);
     m_grid->setWordWrap(false);
     column->addWidget(m_grid, 1);
@@ -293,6 +310,7 @@ void TForm1::Povolit_filtry()
         m_grid->setEnabled(true);
         Povolit(false);
     }
+    currentFilmChanged();
 }
 
 void TForm1::setLoadingFilms(bool loading)
@@ -358,6 +376,12 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::runStartChoice()
 {
+    if (m_updates && m_updates->newVersionWindowDue()) {
+        const Endpoints endpoints = Endpoints::fromEnvironment();
+        update::Nova_verze_f(programVersion(), update::versionInfo(), endpoints.webName,
+                             endpoints.webBase + QStringLiteral("/web"), this)
+            .exec();
+    }
     const StartChoice choice = Spousteni(m_env.arguments, m_settings, m_firstStart);
     switch (choice.action) {
     case StartAction::OpenList:
@@ -418,7 +442,36 @@ void TForm1::dropEvent(QDropEvent* event)
 
 void TForm1::setCaption(const QString& caption)
 {
-    setWindowTitle(caption);
+    // While an update downloads, its progress follows whatever caption the list gives.
+    m_captionBase = caption;
+    setWindowTitle(m_updates ? m_updates->windowCaption(caption) : caption);
+}
+
+void TForm1::startUpdates()
+{
+    const Endpoints endpoints = Endpoints::fromEnvironment();
+    m_uiDispatcher = std::make_unique<QtUiDispatcher>(this);
+    update::UpdateController::Setup setup{update::UpdateHosts::from(endpoints),
+                                          update::ReleaseKey::builtIn(),
+                                          QCoreApplication::applicationFilePath(),
+                                          QCoreApplication::applicationPid(),
+                                          programVersion(),
+                                          30,
+                                          {}};
+    m_updates = std::make_unique<update::UpdateController>(std::move(setup), m_settings, *m_prompter,
+                                                           *m_uiDispatcher, this);
+    connect(m_updates.get(), &update::UpdateController::captionChanged, this,
+            [this] { setWindowTitle(m_updates->windowCaption(m_captionBase)); });
+    connect(m_updates.get(), &update::UpdateController::closeMainWindow, this, &QWidget::close);
+    m_updates->startUp(!m_firstStart);
+}
+
+void TForm1::currentFilmChanged()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    const bool hasFiles =
+        current.isValid() && !m_films->cell(m_shown->filmRow(current.row()), Col::Files).isEmpty();
+    m_commands->setEnabled(Command::Media, hasFiles && m_grid->isEnabled());
 }
 
 void TForm1::reapplyFilters()
@@ -512,6 +565,13 @@ void TForm1::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+    }
+
+    // A download still running keeps the program alive, hidden, until it ends and closes again.
+    if (m_updates && m_updates->closeRequested() == update::UpdateController::CloseStep::Wait) {
+        hide();
+        event->ignore();
+        return;
     }
 
     capturePlacement(m_settings, placement);

@@ -16,7 +16,13 @@ class QTimer;
 
 namespace vidorka {
 
+namespace update {
+class UpdateController;
+}
+
 class BackupsWindow;
+class MediaWindow;
+class QtUiDispatcher;
 class BusyWindow;
 class ErrorLog;
 class FilmList;
@@ -44,6 +50,7 @@ public:
     bool isFirstStart() const { return m_firstStart; }
     bool startupFinished() const { return m_startupFinished; }
 
+    update::UpdateController* updates() const { return m_updates.get(); }
     QPushButton* button(Command c) const;
     QAction* menuAction(Command c) const;
     QTableView* grid() const { return m_grid; }
@@ -60,6 +67,7 @@ public:
     // the shown rows the current film is remembered and made current again afterwards, scrolled
     // into view (rows are found by their url, not their number).
     void Zapamatovat_film() override;
+    // Obnovit_film: restore the film.
     void Obnovit_film();
     // Povolit_filtry (enable the filters): the end of every filter change. Filtering goes on with
     // the current conditions (unless films are loading), the remembered film is selected again and
@@ -98,6 +106,8 @@ private:
     void buildCommands();
     void buildGrid();
     void headerClicked(int column);
+    void currentFilmChanged();
+    void startUpdates();
     void followColumns();
     void applyStartPlacement();
     void runStartChoice();
@@ -142,6 +152,10 @@ private:
     OpenListDialog* m_openList = nullptr;
     BackupsWindow* m_backupsWindow = nullptr;
     SortState m_sort;
+    std::unique_ptr<QtUiDispatcher> m_uiDispatcher;
+    std::unique_ptr<update::UpdateController> m_updates;
+    QString m_captionBase = QStringLiteral("Vidorka");
+    MediaWindow* m_media = nullptr;
     QString m_rememberedUrl;
     bool m_loadingWindowVisible = false;
     bool m_firstStart = false;
