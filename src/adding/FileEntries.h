@@ -34,12 +34,15 @@ int orderEntries(QString& files, bool series, int razeniSouboru);
 // "x" (all of it when it has none): "45" with 3 gives "3x45", "5x45 (60)" gives "3x45 (60)".
 QString seriesLength(int count, const QString& oldLength);
 
+// Pridat_soubor: add a file.
 // The operations on a film row's files. The FilmRecord forms change the record alone; the FilmList
 // forms change the row in the list and stamp it as changed.
 void Pridat_soubor(FilmRecord& film, const QString& novy, const Settings& settings);
+// Usporadat_soubory: order the files.
 void Usporadat_soubory(FilmRecord& film, const Settings& settings);
 void Pridat_soubor(FilmList& list, int row, const QString& novy, const Settings& settings);
 void Usporadat_soubory(FilmList& list, int row, const Settings& settings);
+// Vymazat_soubor: erase a file.
 // Removes the entry (with its "|") from the row's files; a series is put in order again.
 void Vymazat_soubor(FilmList& list, int row, const QString& entry, const Settings& settings);
 

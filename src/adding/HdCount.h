@@ -15,6 +15,7 @@ int hdCount(const QString& files, bool series, const Settings& settings);
 
 // Recomputes the row's hd cell from its files.
 void recountHd(FilmRecord& film, const Settings& settings);
+// Zkontrolovat_HD: check HD.
 // The same for a row of the list, which is stamped as changed when its hd cell changes.
 void Zkontrolovat_HD(FilmList& list, int row, const Settings& settings);
 

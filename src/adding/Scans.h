@@ -138,6 +138,7 @@ class WatchedSearch final
 public:
     explicit WatchedSearch(const ScanContext& context);
 
+    // Prohledat_slozku: search a folder.
     // Scans one folder and its sub-folders (scan folder).
     void Prohledat_slozku(const QString& folder);
     // Every folder in order, skipping one that does not exist or is itself ignored.

@@ -5,6 +5,7 @@
 
 namespace vidorka {
 
+// Procistit_nazev: clean the title.
 // The search text of a derived title: release tags removed, dots turned into blanks, trimmed.
 void Procistit_nazev(QString& title);
 QString cleanedTitle(QString title);

@@ -33,19 +33,25 @@ QStringView fileExtension(QStringView name);
 // A name passes when its lower-cased extension is not empty and occurs anywhere in the set.
 bool passesExtensionTest(QStringView name, QStringView extensionSet);
 
+// Vzit_nazev_ze_slozky: take the title from the folder.
 // The last component of the path's folder: "/f/Alien/" and "/f/Alien/a.avi" both give "Alien".
 QString Vzit_nazev_ze_slozky(QStringView path);
+// Je_DVD: is a DVD.
 // A folder path that ends with a separator and names a "VIDEO_TS" folder.
 bool Je_DVD(QStringView folder);
+// Odstranit_DVD_slozku: remove the DVD folder.
 // "/x/VIDEO_TS/" gives "/x"; any other path is returned unchanged.
 QString Odstranit_DVD_slozku(const QString& folder);
+// Odstranit_DVD_soubor: remove the DVD file.
 // "/x/VIDEO_TS/VIDEO_TS.IFO" gives "/x/VIDEO_TS"; any other path is returned unchanged.
 QString Odstranit_DVD_soubor(const QString& path);
 
+// Velikost_slozky: folder size.
 // The size of everything below the folder, hidden entries included; sub-folders whose names begin
 // with "." are not counted, nor is a folder twice when links lead to it again. A folder that cannot
 // be listed counts 0.
 quint64 Velikost_slozky(const QString& folder);
+// Velikost_souboru: file size.
 // The file's size as decimal text; "0" when the file cannot be found.
 QString Velikost_souboru(const QString& path);
 

@@ -18,6 +18,7 @@ QCollator& czechCollator();
 // the ranks cover; such texts need the full comparison.
 int leadingLetterRank(QStringView text);
 
+// Odstranit_uvozovky: remove the quotes.
 // The sort key of titles: leading "." removed, every "„" and "“" deleted.
 QString Odstranit_uvozovky(const QString& text);
 

@@ -29,6 +29,7 @@ public:
 
     QString folder() const { return m_folder; }
 
+    // Vytvorit_zalohu: make a backup.
     // Vytvorit_zalohu: copies the list file into "zálohy", asking to retry a failed step, then
     // deletes the oldest backups of that list beyond three (never the file named keep).
     // Returns whether the copy was made.

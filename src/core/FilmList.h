@@ -49,6 +49,7 @@ public:
     explicit FilmList(const Clock& clock, QObject* parent = nullptr);
 
     const QString& caption(int col) const { return m_captions[std::size_t(col)]; }
+    // Nazvy_sloupcu: column names.
     // Writes the header captions that depend on the settings (custom names, rating and watched).
     void Nazvy_sloupcu(const Settings& settings);
 
@@ -78,16 +79,19 @@ public:
     // First row whose whole url equals url; 0 when none.
     int findByUrl(const QString& url) const;
 
+    // Adresa_CSFD: ČSFD address.
     // The ČSFD part of the row's url.
     QString Adresa_CSFD(int row) const;
 
     bool listModified() const { return m_listModified; }
+    // Prepnout_zmeneno: switch modified.
     // Sets the modified flag; with a film row, also stamps its "changed" cell with the local time.
     void Prepnout_zmeneno(bool state, int row = NoRow);
 
     const QString& path() const { return m_path; }
     void setPath(const QString& path) { m_path = path; }
 
+    // Odmazat_prazdne_radky_a_udelat_opravu: delete empty rows and repair.
     // Removes film rows without a title and turns the old watched value "Y" into "0".
     void Odmazat_prazdne_radky_a_udelat_opravu();
 

@@ -24,14 +24,19 @@ QStringView Copy(QStringView s, int i, int n);
 // Everything from index i to the end (same index rule).
 QStringView CopyFrom(QStringView s, int i);
 
+// Nahradit_znaky: replace characters.
 // Entity clean-up: "&amp;#" -> "&#", then "&amp;" -> "&", then "&#039;" -> "'".
 QString Nahradit_znaky(QString s);
+// Odstranit_HTML: remove HTML.
 // Deletes every tag ("<" through the next ">"); a "<" without a ">" after it stops the removal.
 QString Odstranit_HTML(QString s);
+// Odstranit_posledni_mezery: remove trailing blanks.
 // Removes trailing white space between and after tags and every trailing "<br />".
 QString Odstranit_posledni_mezery(QString s);
+// Odstranit_uvozovky: remove the quotes.
 // Sort key of a title: leading dots removed, then every "„" and "“".
 QString Odstranit_uvozovky(QString s);
+// Nazev_ze_stranky: title from the page.
 // Film name from the title tag of a ČSFD page, without year and type suffix.
 QString Nazev_ze_stranky(QStringView page);
 

@@ -72,6 +72,7 @@ public:
     // About box: shown (firstRun: no settings file written yet and the first-start state cleared),
     // its button "Zjistit verzi"/"Aktualizovat", and what its button and status line show.
     void aboutShown(bool firstRun);
+    // Zjistit_verzi: find out the version.
     void Zjistit_verzi(); // the button
     QString aboutButtonText() const;
     bool aboutButtonVisible() const;

@@ -24,6 +24,7 @@ public:
 
     // Nacteni_zaloh, then shows the window.
     void showWindow();
+    // Nacteni_zaloh: load the backups.
     void Nacteni_zaloh();
 
     QListWidget* listsView() const { return m_lists; }
@@ -31,8 +32,10 @@ public:
     QPushButton* deleteButton() const { return m_delete; }
     QPushButton* restoreButton() const { return m_restore; }
 
+    // Smazat_zalohy: delete backups.
     // "Smazat" with the focus in the upper list (all backups of a list) or the lower one.
     void Smazat_zalohy();
+    // Smazat_zalohu: delete a backup.
     void Smazat_zalohu();
     // "Obnovit": the backup selected below, over its list, then that list opens.
     void restoreSelected();

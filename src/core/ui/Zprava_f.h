@@ -42,6 +42,7 @@ private:
     QList<QPushButton*> m_buttons;
 };
 
+// Zobrazit_zpravu: show a message.
 // Shows the message dialog modally, centred on parent; returns the index of the pressed button,
 // or cancelIndex when the dialog is closed in any other way.
 int Zobrazit_zpravu(QWidget* parent, const QString& caption, const QString& text, int cancelIndex,

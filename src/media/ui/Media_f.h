@@ -21,6 +21,7 @@ class MediaWindow final : public QDialog
 public:
     explicit MediaWindow(QWidget* parent = nullptr);
 
+    // Media_tohoto_filmu: media of this film.
     // "Media of this film" for a files cell: nothing when the library does not answer, the message
     // "Není k dispozici žádné médium." when no file can be listed, else the window, modally.
     void Media_tohoto_filmu(const QString& files, Prompter& prompter);
