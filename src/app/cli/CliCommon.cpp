@@ -140,4 +140,26 @@ int CommandLine::usageError(const QString& why) const
     return fail(ExitUsage, (reason.isEmpty() ? usage : reason + QStringLiteral("; ") + usage).simplified());
 }
 
+int UnattendedPrompter::ask(const Question& question)
+{
+    if (m_echo) {
+        QString text = question.text;
+        text.replace(u'\r', u' ');
+        std::fputs(qUtf8Printable(question.caption + QStringLiteral(": ") + text + u'\n'), stderr);
+    }
+    switch (question.buttons) {
+    case ButtonSet::YesNo:
+        return Answer::No;
+    case ButtonSet::YesNoCancel:
+        return Answer::Cancel;
+    case ButtonSet::AbortRetryIgnore:
+        return Answer::Ignore;
+    case ButtonSet::Ok:
+        return Answer::Ok;
+    case ButtonSet::Custom:
+        return question.cancelButton >= 0 ? question.cancelButton : int(question.captions.size()) - 1;
+    }
+    return 0;
+}
+
 } // namespace vidorka::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ListIo.h"
+#include "core/Prompter.h"
 
 #include <QCommandLineParser>
 #include <QSet>
@@ -74,6 +75,19 @@ private:
     QStringList m_valueOptions;
     QSet<QString> m_repeatable;
     QStringList m_positional;
+};
+
+// Nobody is there to answer: every question takes the answer that gives up or changes nothing (a
+// download is ignored, a request or a folder is not tried again). With echo, each question is
+// written to stderr as it is answered.
+class UnattendedPrompter final : public Prompter
+{
+public:
+    explicit UnattendedPrompter(bool echo = false) : m_echo(echo) {}
+    int ask(const Question& question) override;
+
+private:
+    bool m_echo;
 };
 
 } // namespace vidorka::cli

@@ -35,29 +35,6 @@ int fail(const QString& message)
     return cli::fail(ExitUsage, message.simplified());
 }
 
-// Nobody is there to answer: every question takes the answer that gives up or changes nothing
-// (a download is ignored, a folder or file is not tried again).
-class UnattendedPrompter final : public Prompter
-{
-public:
-    int ask(const Question& question) override
-    {
-        switch (question.buttons) {
-        case ButtonSet::YesNo:
-            return Answer::No;
-        case ButtonSet::YesNoCancel:
-            return Answer::Cancel;
-        case ButtonSet::AbortRetryIgnore:
-            return Answer::Ignore;
-        case ButtonSet::Ok:
-            return Answer::Ok;
-        case ButtonSet::Custom:
-            return question.cancelButton >= 0 ? question.cancelButton : int(question.captions.size()) - 1;
-        }
-        return 0;
-    }
-};
-
 bool readPage(const QString& path, QString& page, QString& error)
 {
     QFile file(path);

@@ -27,31 +27,6 @@ public:
     void runBlocking(const std::function<void()>& fn) override { fn(); }
 };
 
-// Nobody is there to answer: messages go to stderr, a failed request is not tried again.
-class StderrPrompter final : public Prompter
-{
-public:
-    int ask(const Question& question) override
-    {
-        QString text = question.text;
-        text.replace(u'\r', u' ');
-        std::fputs(qUtf8Printable(question.caption + QStringLiteral(": ") + text + u'\n'), stderr);
-        switch (question.buttons) {
-        case ButtonSet::YesNo:
-            return Answer::No;
-        case ButtonSet::YesNoCancel:
-            return Answer::Cancel;
-        case ButtonSet::AbortRetryIgnore:
-            return Answer::Ignore;
-        case ButtonSet::Ok:
-            return Answer::Ok;
-        case ButtonSet::Custom:
-            return question.cancelButton >= 0 ? question.cancelButton : int(question.captions.size()) - 1;
-        }
-        return 0;
-    }
-};
-
 nlohmann::ordered_json texts(const QStringList& list)
 {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
@@ -110,7 +85,7 @@ int run(const QStringList& arguments)
     films.setFilms(std::move(list->films));
     films.setPath(path);
     InlineDispatcher ui;
-    StderrPrompter prompter;
+    UnattendedPrompter prompter(true);
     sync::SyncEnvironment env{films,          ui,     prompter, Clock::system(), Endpoints::fromEnvironment(),
                               line.dataDir(), nullptr};
     sync::SyncChain chain(

@@ -29,18 +29,6 @@ namespace {
 const QString Usage = u"vidorka-cli update check [--running VERSION] [--declined VERSION] [--data-dir DIR] | "
                       u"update download --out DIR --public-key FILE [--data-dir DIR]"_s;
 
-// Nobody is there to answer: the retry questions are answered No, the offer is not taken.
-class UnattendedPrompter final : public Prompter
-{
-public:
-    int ask(const Question& question) override
-    {
-        if (question.buttons == ButtonSet::Custom)
-            return question.cancelButton >= 0 ? question.cancelButton : int(question.captions.size()) - 1;
-        return Answer::No;
-    }
-};
-
 int check(const CommandLine& line)
 {
     Settings settings;
