@@ -100,19 +100,36 @@ std::optional<QByteArray> downloadWithRetry(ConnectionHandle& connection, const 
     }
 }
 
+namespace {
+
+// The web service's connection rebuilt with its cookies and a new read limit; it stays a
+// web-service connection (no redirects), so the credentials never follow a redirect.
+void resetWebConnection(ConnectionHandle& connection, int readTimeoutSeconds)
+{
+    QStringList cookies;
+    if (connection)
+        cookies = connection->cookies();
+    connection = std::make_unique<HttpConnection>(HttpConnection::Kind::WebService, QString());
+    connection->setReadTimeoutMs(readTimeoutSeconds * 1000);
+    if (!cookies.isEmpty())
+        connection->addCookies(cookies);
+}
+
+} // namespace
+
 WebRetryDecision Zkouset_stazeni_znovu(ConnectionHandle& HTTP, int zopakovano, const QString& predmet_chyby,
                                        const QString& text_chyby, int limit, int pocet_opakovani,
                                        Prompter& prompter)
 {
     if (zopakovano < pocet_opakovani) {
         const int current = HTTP ? HTTP->readTimeoutMs() / 1000 : 0;
-        Reset_pripojeni(HTTP, current * 2);
+        resetWebConnection(HTTP, current * 2);
         return {true, zopakovano + 1, false};
     }
     if (askRetry(prompter, predmet_chyby,
                  QStringLiteral("Nepodařil") + text_chyby +
                      QStringLiteral(". Přejete si to zkusit znovu?"))) {
-        Reset_pripojeni(HTTP, limit);
+        resetWebConnection(HTTP, limit);
         return {true, 0, false};
     }
     return {false, 0, true};

@@ -63,7 +63,8 @@ struct WebRetryDecision
 // Zkouset_stazeni_znovu ("keep trying the download again"): the retry decision of the web service
 // after a failed request. zopakovano counts the automatic repetitions made so far (0 for a new
 // request); predmet_chyby and text_chyby are the question's caption and middle fragment (see the
-// callers' table of texts). Resets HTTP whenever the request is to be repeated.
+// callers' table of texts). Rebuilds HTTP as a web-service connection (cookies kept, no redirects)
+// whenever the request is to be repeated.
 WebRetryDecision Zkouset_stazeni_znovu(ConnectionHandle& HTTP, int zopakovano, const QString& predmet_chyby,
                                        const QString& text_chyby, int limit, int pocet_opakovani,
                                        Prompter& prompter);

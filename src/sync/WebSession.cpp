@@ -3,6 +3,8 @@
 #include "core/Endpoints.h"
 #include "core/Prompter.h"
 #include "core/UiDispatcher.h"
+#include "csfd/Retry.h"
+#include "csfd/Retry.h"
 #include "sync/Multipart.h"
 #include "sync/SyncProtocol.h"
 
@@ -14,17 +16,6 @@ namespace {
 
 constexpr int RetriesBeforeAsking = 4;
 constexpr int ReadTimeoutAfterYes = 500; // seconds
-
-void resetWebConnection(csfd::ConnectionHandle& connection, int readTimeoutSeconds)
-{
-    QStringList cookies;
-    if (connection)
-        cookies = connection->cookies();
-    connection = std::make_unique<csfd::HttpConnection>(csfd::HttpConnection::Kind::WebService, QString());
-    connection->setReadTimeoutMs(readTimeoutSeconds * 1000);
-    if (!cookies.isEmpty())
-        connection->addCookies(cookies);
-}
 
 } // namespace
 
@@ -72,29 +63,6 @@ bool isSafeWebBase(const QString& base)
     return true;
 }
 
-void Zkouset_stazeni_znovu(csfd::ConnectionHandle& HTTP, bool& zopakovat, int& zopakovano, bool& chyba,
-                           const QString& predmet_chyby, const QString& text_chyby, int limit,
-                           int pocet_opakovani, Prompter& prompter)
-{
-    if (zopakovano < pocet_opakovani) {
-        ++zopakovano;
-        zopakovat = true;
-        const int current = HTTP ? HTTP->readTimeoutMs() / 1000 : 0;
-        resetWebConnection(HTTP, current * 2);
-        return;
-    }
-    zopakovano = 0;
-    if (askRetry(prompter, predmet_chyby,
-                 QStringLiteral("Nepodařil") + text_chyby +
-                     QStringLiteral(". Přejete si to zkusit znovu?"))) {
-        zopakovat = true;
-        zopakovano = 0;
-        resetWebConnection(HTTP, limit);
-    } else {
-        chyba = true;
-    }
-}
-
 WebSession::WebSession(const Endpoints& endpoints, Prompter& prompter)
     : m_endpoints(endpoints), m_prompter(prompter),
       m_connection(std::make_unique<csfd::HttpConnection>(csfd::HttpConnection::Kind::WebService, QString()))
@@ -120,12 +88,12 @@ std::optional<WebSession::Reply> WebSession::post(const QString& path, const Mul
         if (response.ok && response.status >= 200 && response.status < 300)
             return Reply{response.body, response.status};
         m_lastError = response.ok ? QStringLiteral("HTTP status %1").arg(response.status) : response.error;
-        bool zopakovat = false;
-        bool chyba = false;
-        Zkouset_stazeni_znovu(m_connection, zopakovat, zopakovano, chyba, texts.caption, texts.fragment,
-                              ReadTimeoutAfterYes, RetriesBeforeAsking, m_prompter);
-        if (chyba || !zopakovat)
+        const csfd::WebRetryDecision decision =
+            csfd::Zkouset_stazeni_znovu(m_connection, zopakovano, texts.caption, texts.fragment,
+                                        ReadTimeoutAfterYes, RetriesBeforeAsking, m_prompter);
+        if (decision.chyba || !decision.zopakovat)
             return std::nullopt;
+        zopakovano = decision.zopakovano;
     }
 }
 

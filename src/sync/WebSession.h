@@ -32,13 +32,6 @@ RetryTexts downloadTexts(const Endpoints& endpoints);
 // Whether the digest may travel to base: HTTPS, or plain HTTP to this machine only.
 bool isSafeWebBase(const QString& base);
 
-// Zkouset_stazeni_znovu (retry the download): the web-service retry decision after a failed
-// request. Unlike the ČSFD reset, the rebuilt connection stays a web-service one, so a redirect
-// is never followed with the credentials.
-void Zkouset_stazeni_znovu(csfd::ConnectionHandle& HTTP, bool& zopakovat, int& zopakovano, bool& chyba,
-                           const QString& predmet_chyby, const QString& text_chyby, int limit,
-                           int pocet_opakovani, Prompter& prompter);
-
 // One web-service connection of a worker run, with the retry protocol. Lives on the worker
 // thread that created it; the questions go through the Prompter.
 class WebSession final
