@@ -4,7 +4,6 @@
 #include "core/Prompter.h"
 #include "core/UiDispatcher.h"
 #include "csfd/Retry.h"
-#include "csfd/Retry.h"
 #include "sync/Multipart.h"
 #include "sync/SyncProtocol.h"
 
