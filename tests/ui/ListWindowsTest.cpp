@@ -3,6 +3,7 @@
 #include "core/FilmList.h"
 #include "core/ListIo.h"
 #include "core/SecretStore.h"
+#include "core/ui/BusyWindow.h"
 #include "core/ui/Otevrit_seznam_f.h"
 #include "core/ui/Zalohy_f.h"
 #include "support/WindowFixture.h"
@@ -139,4 +140,19 @@ TEST_F(ListWindowsTest, PastingOneListFileIntoTheOpenListDialogOpensIt)
     waitUntilOpened(w);
     EXPECT_EQ(w.windowTitle(), u"Vlozeny - Vidorka"_s);
     EXPECT_EQ(w.films().cell(1, Col::Title), u"Pelíšky"_s);
+}
+
+TEST_F(ListWindowsTest, OpeningWindowStaysEnabledOverTheDisabledMainWindow)
+{
+    const QString path = writeList(u"Moje.xls"_s, {u"Pelíšky"_s});
+    TForm1 w(env({path}));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.startupFinished(); }, 5000));
+    // Greyed out it would show neither its text nor its bar as a busy notice.
+    EXPECT_FALSE(w.isEnabled());
+    EXPECT_TRUE(w.openingWindow()->isVisible());
+    EXPECT_TRUE(w.openingWindow()->isEnabled());
+    clock.advance(2000);
+    EXPECT_FALSE(w.openingWindow()->isVisible());
+    EXPECT_TRUE(w.isEnabled());
 }

@@ -46,6 +46,9 @@ void BusyWindow::showBusy()
 {
     if (isVisible())
         return;
+    // The window it stands over is disabled meanwhile; a window may stay enabled beneath a disabled
+    // parent, and this one must not look greyed out.
+    setEnabled(true);
     show();
     raise();
     emit busyChanged(true);
