@@ -21,7 +21,11 @@ constexpr char16_t Replacement = 0xFFFD;
 
 QByteArray iconvName(int codePage)
 {
-    return codePage == Latin1 ? QByteArrayLiteral("ISO-8859-1") : "CP" + QByteArray::number(codePage);
+    if (codePage == Latin1)
+        return QByteArrayLiteral("ISO-8859-1");
+    if (codePage == Macintosh)
+        return QByteArrayLiteral("MACINTOSH");
+    return "CP" + QByteArray::number(codePage);
 }
 
 bool isOpen(iconv_t cd)
@@ -38,6 +42,17 @@ Decoder::Decoder(int codePage) : m_codePage(codePage)
     const iconv_t cd = iconv_open(Utf16Native, iconvName(codePage).constData());
     if (isOpen(cd))
         m_iconv = cd;
+}
+
+bool isKnown(int codePage)
+{
+    if (codePage == Utf8 || codePage == Latin1)
+        return true;
+    const iconv_t cd = iconv_open(Utf16Native, iconvName(codePage).constData());
+    if (!isOpen(cd))
+        return false;
+    iconv_close(cd);
+    return true;
 }
 
 Decoder::~Decoder()
@@ -140,17 +155,3 @@ QByteArray encode(QStringView text, int codePage)
 }
 
 } // namespace vidorka::CodePage
-
-namespace vidorka::Cp1250 {
-
-QString decode(QByteArrayView bytes)
-{
-    return CodePage::decode(bytes, CodePage::Windows1250);
-}
-
-QByteArray encode(QStringView text)
-{
-    return CodePage::encode(text, CodePage::Windows1250);
-}
-
-} // namespace vidorka::Cp1250

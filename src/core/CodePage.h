@@ -14,6 +14,10 @@ inline constexpr int Windows1250 = 1250;
 inline constexpr int Windows1252 = 1252;
 inline constexpr int Latin1 = 28591;
 inline constexpr int Utf8 = 65001;
+inline constexpr int Macintosh = 10000;
+
+// Whether the code page converts as itself (rather than as the Latin-1 fallback).
+bool isKnown(int codePage);
 
 // Decodes many strings of one code page with one converter. Bytes the code page leaves
 // unassigned become U+FFFD; a code page iconv does not know reads as Latin-1. One owner, one

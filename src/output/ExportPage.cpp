@@ -1,6 +1,6 @@
 #include "output/ExportPage.h"
 
-#include "core/Cp1250.h"
+#include "core/CodePage.h"
 #include "core/DataDir.h"
 
 #include <QFile>
@@ -248,7 +248,7 @@ std::optional<PrintTemplate> checkPrintTemplate(const QString& dataDir, QString*
     QFile file(path);
     QString text;
     if (file.open(QIODevice::ReadOnly))
-        text = Cp1250::decode(file.readAll());
+        text = CodePage::decode(file.readAll(), CodePage::Windows1250);
     file.close();
     PrintTemplate t = splitPrintTemplate(text);
     // A template without a film block would give a page without films, so it is replaced as well.
@@ -257,7 +257,7 @@ std::optional<PrintTemplate> checkPrintTemplate(const QString& dataDir, QString*
     const QByteArray builtIn = builtInPrintTemplate();
     if (!writeAtomically(path, builtIn, error))
         return std::nullopt;
-    return splitPrintTemplate(Cp1250::decode(builtIn));
+    return splitPrintTemplate(CodePage::decode(builtIn, CodePage::Windows1250));
 }
 
 QString fragmentForBlock(const QString& fragment)
@@ -359,7 +359,7 @@ int fixedBlockHeight(const ExportOptions& options)
 void PageAssembler::add(const QString& blockHtml, int height)
 {
     if (!m_paginate) {
-        m_body += Cp1250::encode(blockHtml);
+        m_body += CodePage::encode(blockHtml, CodePage::Windows1250);
         m_body += "</div>";
         return;
     }
@@ -393,7 +393,7 @@ void PageAssembler::closePage(bool full)
             last.replace(0, filmStart.size(), QStringLiteral("<div class=\"film1\">"));
     }
     for (const QString& block : m_page) {
-        m_body += Cp1250::encode(block);
+        m_body += CodePage::encode(block, CodePage::Windows1250);
         m_body += "</div>";
     }
     m_page.clear();
@@ -447,9 +447,9 @@ std::optional<QByteArray> buildExportPage(const QString& dataDir, const ExportIn
             text += line + QStringLiteral("\r\n");
         return text;
     };
-    QByteArray page = Cp1250::encode(lines(t->head));
+    QByteArray page = CodePage::encode(lines(t->head), CodePage::Windows1250);
     page += pages.finish();
-    page += Cp1250::encode(QStringLiteral("\r\n") + lines(t->tail));
+    page += CodePage::encode(QStringLiteral("\r\n") + lines(t->tail), CodePage::Windows1250);
     return page;
 }
 

@@ -1,4 +1,4 @@
-#include "output/CodePage.h"
+#include "core/CodePage.h"
 #include "output/Rtf.h"
 
 #include <QHash>
@@ -9,6 +9,53 @@
 namespace vidorka {
 
 namespace {
+
+// The code page of an RTF font character set (\fcharsetN); 0 when the set names none (default,
+// symbol), so the document's page applies.
+int codePageOfCharset(int charset)
+{
+    switch (charset) {
+    case 0:
+        return 1252;
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    default:
+        return 0;
+    }
+}
+
+// Text of an RTF code page; a page the system cannot convert reads as windows-1252, as RTF readers
+// do.
+QString decodeCodePage(QByteArrayView bytes, int codePage)
+{
+    return CodePage::decode(bytes, CodePage::isKnown(codePage) ? codePage : CodePage::Windows1252);
+}
 
 enum class Destination
 {

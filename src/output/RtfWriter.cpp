@@ -1,4 +1,4 @@
-#include "core/Cp1250.h"
+#include "core/CodePage.h"
 #include "output/Rtf.h"
 
 #include <QHash>
@@ -26,7 +26,7 @@ void appendText(QByteArray& out, const QString& text)
         } else {
             out += "\\u" + QByteArray::number(u > 0x7FFF ? int(u) - 0x10000 : int(u));
             // Fallback for readers without Unicode: the windows-1250 byte, else "?".
-            const QByteArray fallback = Cp1250::encode(QStringView(&ch, 1));
+            const QByteArray fallback = CodePage::encode(QStringView(&ch, 1), CodePage::Windows1250);
             if (fallback.size() == 1)
                 out += "\\'" +
                        QByteArray::number(static_cast<unsigned char>(fallback[0]), 16).rightJustified(2, '0');
@@ -54,7 +54,7 @@ QByteArray writeRtf(const RichDocument& document)
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1250\\deff0\\uc1{\\fonttbl";
     for (qsizetype i = 0; i < fonts.size(); ++i) {
         out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset238 ";
-        for (const char c : Cp1250::encode(QString(fonts[i]).remove(u';'))) {
+        for (const char c : CodePage::encode(QString(fonts[i]).remove(u';'), CodePage::Windows1250)) {
             const auto b = static_cast<unsigned char>(c);
             if (b >= 0x80 || c == '\\' || c == '{' || c == '}')
                 out += "\\'" + QByteArray::number(b, 16).rightJustified(2, '0');

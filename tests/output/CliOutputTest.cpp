@@ -1,5 +1,5 @@
 #include "CliRunner.h"
-#include "core/Cp1250.h"
+#include "core/CodePage.h"
 #include "core/ListIo.h"
 #include "output/Rtf.h"
 #include "support/TestFiles.h"
@@ -128,7 +128,7 @@ TEST_F(CliOutputTest, ExportWritesThePage)
                                   u"--extra"_s, dir + u"extra.htm"_s, u"--data-dir"_s, dir});
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_EQ(run.json()[u"films"_s].toInt(), 3);
-    const QString page = Cp1250::decode(test::readFile(out));
+    const QString page = CodePage::decode(test::readFile(out), CodePage::Windows1250);
     EXPECT_TRUE(page.contains(u"<h1>Tom &amp; Jerry (&lt;Tom&gt;)</h1>"_s)) << qPrintable(page);
     EXPECT_TRUE(page.contains(u"<img src=\"data:image/png;base64,"_s));
     EXPECT_EQ(page.count(u"<i>Disk</i><br>"_s), 3);
@@ -140,7 +140,7 @@ TEST_F(CliOutputTest, ExportWritesThePage)
                   .json()[u"films"_s]
                   .toInt(),
               1);
-    EXPECT_FALSE(Cp1250::decode(test::readFile(out)).contains(u"<img"_s));
+    EXPECT_FALSE(CodePage::decode(test::readFile(out), CodePage::Windows1250).contains(u"<img"_s));
     EXPECT_EQ(cli({u"export"_s, list, u"--out"_s, out, u"--data-dir"_s, dir}).exitCode, 2);
     EXPECT_EQ(cli({u"export"_s, list, u"--no-pages"_s, u"--data-dir"_s, dir}).exitCode, 2);
 }

@@ -1,4 +1,4 @@
-#include "core/Cp1250.h"
+#include "core/CodePage.h"
 #include "output/ExportPage.h"
 #include "output/Ttisk.h"
 #include "support/InlineUiDispatcher.h"
@@ -60,9 +60,10 @@ TEST_F(ExportTest, BuiltInTemplateIsWrittenWhenMissingOrBroken)
     const QByteArray builtIn = test::readFile(path);
     EXPECT_EQ(builtIn, builtInPrintTemplate());
     EXPECT_TRUE(builtIn.contains("<meta charset=\"windows-1250\">\r\n"));
-    EXPECT_TRUE(Cp1250::decode(builtIn).contains(u"<b>Žánr:</b> <a class=\"zanr\"></a><br />"_s));
+    EXPECT_TRUE(CodePage::decode(builtIn, CodePage::Windows1250)
+                    .contains(u"<b>Žánr:</b> <a class=\"zanr\"></a><br />"_s));
 
-    const PrintTemplate t = splitPrintTemplate(Cp1250::decode(builtIn));
+    const PrintTemplate t = splitPrintTemplate(CodePage::decode(builtIn, CodePage::Windows1250));
     EXPECT_TRUE(t.head.last().contains(u"hledani"_s));
     EXPECT_TRUE(
         t.block.startsWith(u"<div class=\"film\"><a class=\"obrazek\"></a><h1></h1><div class=\"udaje\">"_s));
@@ -72,8 +73,9 @@ TEST_F(ExportTest, BuiltInTemplateIsWrittenWhenMissingOrBroken)
 
     // The user's template stays while it keeps the element; without it, it is replaced.
     const QByteArray own =
-        Cp1250::encode(u"<html>\r\n<div class=\"film\">\r\n<h1></h1><div class=\"dalsi_udaje\"></div>\r\n"
-                       "</div>\r\n</html>\r\n"_s);
+        CodePage::encode(u"<html>\r\n<div class=\"film\">\r\n<h1></h1><div class=\"dalsi_udaje\"></div>\r\n"
+                         "</div>\r\n</html>\r\n"_s,
+                         CodePage::Windows1250);
     test::writeFile(path, own);
     ASSERT_TRUE(checkPrintTemplate(dir));
     EXPECT_EQ(test::readFile(path), own);
@@ -237,7 +239,7 @@ TEST(PageAssemblerTest, PagesHoldWhatFitsAndEveryFilmOnce)
         PageAssembler pages(true);
         for (std::size_t i = 0; i < c.heights.size(); ++i)
             pages.add(u"<div class=\"film\"><h1>%1</h1>\r\n <br /><br> \r\n"_s.arg(i), c.heights[i]);
-        const QString body = Cp1250::decode(pages.finish());
+        const QString body = CodePage::decode(pages.finish(), CodePage::Windows1250);
         QString classes;
         const QRegularExpression start(u"<div class=\"film(1?)\"><h1>(\\d+)</h1>"_s);
         int expectedFilm = 0;
@@ -299,7 +301,7 @@ TEST_F(ExportTest, TtiskWritesThePageReportsProgressAndRestarts)
     EXPECT_FALSE(worker.running());
     const QByteArray bytes = test::readFile(page);
     EXPECT_TRUE(bytes.contains("<h1>Film 4 \xF8</h1>")); // windows-1250
-    const QString text = Cp1250::decode(bytes);
+    const QString text = CodePage::decode(bytes, CodePage::Windows1250);
     EXPECT_EQ(text.count(u"<h1>Film"_s), 4);
     EXPECT_EQ(text.count(u"Disk: "_s), 4);
     // body in one line between the head and the tail
