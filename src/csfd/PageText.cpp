@@ -98,17 +98,6 @@ QString Odstranit_posledni_mezery(QString s)
     return s;
 }
 
-QString Odstranit_uvozovky(QString s)
-{
-    qsizetype dots = 0;
-    while (dots < s.size() && s.at(dots) == u'.')
-        ++dots;
-    s.remove(0, dots);
-    s.remove(u'„');
-    s.remove(u'“');
-    return s;
-}
-
 QString Nazev_ze_stranky(QStringView page)
 {
     static constexpr QStringView marker = u"title\" content=\"";

@@ -33,9 +33,6 @@ QString Odstranit_HTML(QString s);
 // Odstranit_posledni_mezery: remove trailing blanks.
 // Removes trailing white space between and after tags and every trailing "<br />".
 QString Odstranit_posledni_mezery(QString s);
-// Odstranit_uvozovky: remove the quotes.
-// Sort key of a title: leading dots removed, then every "„" and "“".
-QString Odstranit_uvozovky(QString s);
 // Nazev_ze_stranky: title from the page.
 // Film name from the title tag of a ČSFD page, without year and type suffix.
 QString Nazev_ze_stranky(QStringView page);

@@ -101,12 +101,6 @@ TEST(TextHelpers, OdstranitPosledniMezery)
             << QString::fromUtf16(c.in).toStdString();
 }
 
-TEST(TextHelpers, OdstranitUvozovky)
-{
-    EXPECT_EQ(Odstranit_uvozovky(u"...„Kluci“ z hor"_qs), u"Kluci z hor");
-    EXPECT_EQ(Odstranit_uvozovky(u"Film."_qs), u"Film.");
-}
-
 TEST(TextHelpers, NazevZeStranky)
 {
     // clang-format off
