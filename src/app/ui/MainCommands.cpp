@@ -68,6 +68,7 @@ bool isBuilt(Command c)
     case Command::Save:
     case Command::Backups:
     case Command::Media:
+    case Command::RenameFiles:
         return true;
     default:
         return false;
@@ -198,7 +199,7 @@ bool MainCommands::isEnabled(Command c) const
 void MainCommands::Povolit(int markedFilms, bool busy, bool listModified)
 {
     setEnabled(Command::Remove, markedFilms > 0);
-    for (Command c : {Command::Statistics, Command::Export, Command::RemoveAndDelete})
+    for (Command c : {Command::Statistics, Command::Export, Command::RemoveAndDelete, Command::RenameFiles})
         setEnabled(c, true);
     setEnabled(Command::Update, !busy);
     setEnabled(Command::Save, listModified);

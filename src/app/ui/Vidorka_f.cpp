@@ -22,7 +22,13 @@
 #include "core/ui/QtFileChooser.h"
 #include "core/ui/QtPrompter.h"
 #include "core/ui/Zalohy_f.h"
+#include "media/MediaValues.h"
+#include "media/RenameFs.h"
+#include "media/RenameTemplate.h"
 #include "media/ui/Media_f.h"
+#include "media/ui/Prejmenovat_f.h"
+#include "media/ui/Prejmenovavani_f.h"
+#include "media/ui/Vyber_casti_f.h"
 #include "update/UpdateController.h"
 #include "update/Versions.h"
 #include "update/ui/Nova_verze_f.h"
@@ -145,6 +151,8 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     applyStartPlacement();
 
     setWindowTitle(QStringLiteral("Vidorka"));
+    m_uiDispatcher = std::make_unique<QtUiDispatcher>(this);
+    buildRenaming();
     if (m_env.checkForUpdates)
         startUpdates();
     connect(m_films, &FilmList::modifiedChanged, this,
@@ -450,7 +458,6 @@ void TForm1::setCaption(const QString& caption)
 void TForm1::startUpdates()
 {
     const Endpoints endpoints = Endpoints::fromEnvironment();
-    m_uiDispatcher = std::make_unique<QtUiDispatcher>(this);
     update::UpdateController::Setup setup{update::UpdateHosts::from(endpoints),
                                           update::ReleaseKey::builtIn(),
                                           QCoreApplication::applicationFilePath(),
@@ -464,6 +471,41 @@ void TForm1::startUpdates()
             [this] { setWindowTitle(m_updates->windowCaption(m_captionBase)); });
     connect(m_updates.get(), &update::UpdateController::closeMainWindow, this, &QWidget::close);
     m_updates->startUp(!m_firstStart);
+}
+
+void TForm1::buildRenaming()
+{
+    m_disk = std::make_unique<DiskFs>();
+    m_mediaReader = std::make_unique<LibMediaReader>();
+    m_partDialog = new PartChoiceDialog(this);
+    m_partChooser = std::make_unique<QtPartChooser>(*m_partDialog, *m_uiDispatcher);
+    m_renameDialog = new RenameDialog(*m_prompter, this);
+    m_renameDialog->setOptions(RenameOptions::fromSettings(m_settings));
+    m_renameProgress = new RenameProgressWindow(
+        {*m_films, *m_uiDispatcher, *m_disk, *m_mediaReader, *m_partChooser, *m_prompter}, this);
+    connect(m_renameProgress, &RenameProgressWindow::rowStarted, this, [this](int row) {
+        const int shown = m_shown->shownRow(row);
+        if (shown >= 0)
+            m_grid->selectRow(shown);
+    });
+    connect(m_renameProgress, &RenameProgressWindow::abortRequested, this,
+            [this] { m_finishing->showBusy(); });
+    connect(m_renameProgress, &RenameProgressWindow::runFinished, this, [this] {
+        m_finishing->hideBusy();
+        setBusy(false);
+        applyFilterChange();
+    });
+    m_commands->onTriggered(Command::RenameFiles, [this] {
+        // The worker asks from its own thread: it gets a copy of the lists, which do not change
+        // while it runs.
+        const CompanionLists& lists = m_listFile->companions();
+        auto ignored = [ignoredFiles = lists.list(Companion::Ignored),
+                        ignoredMissing = lists.list(Companion::IgnoredMissing)](const QString& path) {
+            return ignoredFiles.contains(path) || ignoredMissing.contains(path);
+        };
+        if (Prejmenovat_soubory(*m_films, *m_prompter, *m_renameDialog, *m_renameProgress, ignored))
+            setBusy(true);
+    });
 }
 
 void TForm1::currentFilmChanged()
@@ -576,6 +618,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 
     capturePlacement(m_settings, placement);
     m_sort.store(m_settings);
+    m_renameDialog->options().toSettings(m_settings);
     m_settings.automaticky_ukladat_prubezne = m_periodicSave->isActive();
     m_settings.automaticky_ukladat_po = m_periodicSave->interval() / 60000;
     m_settings.posledni_verze = programVersion();

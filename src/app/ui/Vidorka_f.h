@@ -21,7 +21,13 @@ class UpdateController;
 }
 
 class BackupsWindow;
+class DiskFs;
+class LibMediaReader;
 class MediaWindow;
+class PartChoiceDialog;
+class QtPartChooser;
+class RenameDialog;
+class RenameProgressWindow;
 class QtUiDispatcher;
 class BusyWindow;
 class ErrorLog;
@@ -108,6 +114,7 @@ private:
     void headerClicked(int column);
     void currentFilmChanged();
     void startUpdates();
+    void buildRenaming();
     void followColumns();
     void applyStartPlacement();
     void runStartChoice();
@@ -156,6 +163,12 @@ private:
     std::unique_ptr<update::UpdateController> m_updates;
     QString m_captionBase = QStringLiteral("Vidorka");
     MediaWindow* m_media = nullptr;
+    std::unique_ptr<DiskFs> m_disk;
+    std::unique_ptr<LibMediaReader> m_mediaReader;
+    std::unique_ptr<QtPartChooser> m_partChooser;
+    PartChoiceDialog* m_partDialog = nullptr;
+    RenameDialog* m_renameDialog = nullptr;
+    RenameProgressWindow* m_renameProgress = nullptr;
     QString m_rememberedUrl;
     bool m_loadingWindowVisible = false;
     bool m_firstStart = false;
