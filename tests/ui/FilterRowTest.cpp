@@ -148,3 +148,26 @@ TEST_F(FilterRowTest, TitleBoxStandsUnderTheTitleColumn)
     EXPECT_EQ(window->filterBar()->textBox(Col::Title)->width(), window->grid()->columnWidth(Col::Title) - 1);
     EXPECT_EQ(window->filterBar()->genresBox()->width(), window->grid()->columnWidth(Col::Genres));
 }
+
+TEST_F(FilterRowTest, RightPressMarksAndCtrlAQMarkTheShownFilms)
+{
+    openSample();
+    QTableView* grid = window->grid();
+    QWidget* viewport = grid->viewport();
+    const QRect second = grid->visualRect(grid->model()->index(1, Col::Title));
+    QTest::mousePress(viewport, Qt::RightButton, {}, second.center());
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, second.center());
+    const int filmRow = window->films().findByUrl(u"u/4"_s); // "Kolja se vrací" sorts second
+    EXPECT_TRUE(window->films().film(filmRow).marked);
+
+    // Only the shown films: the title filter leaves two.
+    QTest::keyClicks(window->filterBar()->textBox(Col::Title), u"kolj"_s);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window->films().film(filmRow).marked);
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    int marked = 0;
+    for (int r = 1; r <= window->films().filmCount(); ++r)
+        marked += window->films().film(r).marked ? 1 : 0;
+    EXPECT_EQ(marked, 2);
+}

@@ -69,6 +69,7 @@ bool isBuilt(Command c)
     case Command::Backups:
     case Command::Media:
     case Command::RenameFiles:
+    case Command::RandomFilm:
         return true;
     default:
         return false;
@@ -199,7 +200,8 @@ bool MainCommands::isEnabled(Command c) const
 void MainCommands::Povolit(int markedFilms, bool busy, bool listModified)
 {
     setEnabled(Command::Remove, markedFilms > 0);
-    for (Command c : {Command::Statistics, Command::Export, Command::RemoveAndDelete, Command::RenameFiles})
+    for (Command c : {Command::Statistics, Command::Export, Command::RemoveAndDelete, Command::RenameFiles,
+                      Command::RandomFilm})
         setEnabled(c, true);
     setEnabled(Command::Update, !busy);
     setEnabled(Command::Save, listModified);

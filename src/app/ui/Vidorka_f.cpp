@@ -3,6 +3,7 @@
 #include "browsing/Edits.h"
 #include "browsing/FilterCondition.h"
 #include "browsing/GridColumns.h"
+#include "browsing/ui/FilmCellDelegate.h"
 #include "browsing/ui/FilmTableModel.h"
 #include "browsing/ui/FilterBar.h"
 #include "browsing/ui/ShownRowsModel.h"
@@ -41,8 +42,11 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QShortcut>
 #include <QTableView>
@@ -116,6 +120,7 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     m_commands->onTriggered(Command::Open, [this] { openCommand(); });
     m_commands->onTriggered(Command::Save, [this] { m_listFile->Ulozit(SaveMode::WithDialog); });
     m_commands->onTriggered(Command::Backups, [this] { m_backupsWindow->showWindow(); });
+    m_commands->onTriggered(Command::RandomFilm, [this] { pickRandomFilm(); });
     m_media = new MediaWindow(this);
     m_commands->onTriggered(Command::Media, [this] {
         const QModelIndex current = m_grid->currentIndex();
@@ -203,6 +208,13 @@ void TForm1::buildGrid()
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setAccessibleName(QStringLiteral("Filmy"));
     m_grid->setModel(m_shown);
+    m_cells = new FilmCellDelegate(*m_films, *m_shown, m_grid);
+    m_grid->setItemDelegate(m_cells);
+    m_cells->setHover(deriveHoverColours(colourFromSetting(m_settings.barva_radku_pod_mysi)),
+                      m_settings.oznacovat_radek_pod_mysi);
+    m_grid->setMouseTracking(true);
+    m_grid->viewport()->installEventFilter(this);
+    m_grid->installEventFilter(this);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -330,6 +342,9 @@ void TForm1::setLoadingFilms(bool loading)
 
 void TForm1::applyColumnVisibility()
 {
+    const GridOptions options = gridOptions(m_settings);
+    m_model->setOptions(options);
+    m_cells->setOptions(options);
     for (int c = 0; c < ColumnCount; ++c) {
         const bool shown = isColumnShown(m_settings, c);
         m_grid->setColumnHidden(c, !shown);
@@ -506,6 +521,89 @@ void TForm1::buildRenaming()
         if (Prejmenovat_soubory(*m_films, *m_prompter, *m_renameDialog, *m_renameProgress, ignored))
             setBusy(true);
     });
+}
+
+std::vector<int> TForm1::shownFilmRows() const
+{
+    std::vector<int> rows;
+    rows.reserve(std::size_t(m_shown->rowCount()));
+    for (int r = 0; r < m_shown->rowCount(); ++r)
+        rows.push_back(m_shown->filmRow(r));
+    return rows;
+}
+
+void TForm1::marksChanged()
+{
+    m_commands->setEnabled(Command::Remove, markedCount(*m_films) > 0 && m_grid->isEnabled());
+}
+
+void TForm1::pickRandomFilm()
+{
+    const int filmRow = randomShownRow(shownFilmRows(), *QRandomGenerator::global());
+    const int shown = filmRow < 1 ? -1 : m_shown->shownRow(filmRow);
+    if (shown < 0)
+        return;
+    m_grid->selectRow(shown);
+    m_grid->scrollTo(m_shown->index(shown, 0), QAbstractItemView::PositionAtCenter);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Ctrl+A marks every shown film, Ctrl+Q unmarks them.
+        if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_A || key->key() == Qt::Key_Q)) {
+            markShown(*m_films, shownFilmRows(), key->key() == Qt::Key_A);
+            marksChanged();
+            return true;
+        }
+        return false;
+    }
+    if (watched != m_grid->viewport())
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = m_grid->indexAt(mouse->position().toPoint());
+        const int row = index.isValid() ? index.row() : -1;
+        if (row != m_cells->hoverRow()) {
+            m_cells->setHoverRow(row);
+            m_grid->viewport()->update();
+        }
+        if (m_markDrag.active() && row >= 0) {
+            m_markDrag.enter(*m_films, m_shown->filmRow(row));
+            marksChanged();
+        }
+        break;
+    }
+    case QEvent::Leave:
+        m_cells->setHoverRow(-1);
+        m_grid->viewport()->update();
+        break;
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = m_grid->indexAt(mouse->position().toPoint());
+        // A right press marks or unmarks its film and starts a marking drag (the rating and
+        // watched columns keep their own clicks).
+        if (mouse->button() == Qt::RightButton && index.isValid() && index.column() <= Col::ImdbRating) {
+            m_markDrag.press(*m_films, m_shown->filmRow(index.row()));
+            marksChanged();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && m_markDrag.active()) {
+            m_markDrag.release();
+            return true;
+        }
+        break;
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::currentFilmChanged()

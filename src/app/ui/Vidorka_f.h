@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/MainCommands.h"
+#include "browsing/Marking.h"
 #include "browsing/Sorting.h"
 #include "core/AppEnvironment.h"
 #include "core/ListFile.h"
@@ -32,6 +33,7 @@ class QtUiDispatcher;
 class BusyWindow;
 class ErrorLog;
 class FilmList;
+class FilmCellDelegate;
 class FilmTableModel;
 class FilterBar;
 class ShownRowsModel;
@@ -107,12 +109,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildCommands();
     void buildGrid();
     void headerClicked(int column);
     void currentFilmChanged();
+    void marksChanged();
+    void pickRandomFilm();
+    std::vector<int> shownFilmRows() const;
     void startUpdates();
     void buildRenaming();
     void followColumns();
@@ -149,6 +155,7 @@ private:
     std::unique_ptr<ListFile> m_listFile;
     FilmTableModel* m_model = nullptr;
     ShownRowsModel* m_shown = nullptr;
+    FilmCellDelegate* m_cells = nullptr;
     FilterBar* m_filterBar = nullptr;
     bool m_loadingFilms = false;
     QTableView* m_grid = nullptr;
@@ -159,6 +166,7 @@ private:
     OpenListDialog* m_openList = nullptr;
     BackupsWindow* m_backupsWindow = nullptr;
     SortState m_sort;
+    MarkDrag m_markDrag;
     std::unique_ptr<QtUiDispatcher> m_uiDispatcher;
     std::unique_ptr<update::UpdateController> m_updates;
     QString m_captionBase = QStringLiteral("Vidorka");

@@ -40,8 +40,12 @@ QVariant FilmTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_films.filmCount())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return m_films.cell(index.row() + 1, index.column());
+    if (role == Qt::DisplayRole)
+        return cellDisplayText(m_films.film(index.row() + 1), index.column(), m_options);
+    if (role == Qt::ToolTipRole) {
+        const QString tip = cellTooltip(m_films.film(index.row() + 1), index.column(), m_options);
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     return {};
 }
 
@@ -51,12 +55,24 @@ QVariant FilmTableModel::headerData(int section, Qt::Orientation orientation, in
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
         return m_films.caption(section);
+    if (role == Qt::ToolTipRole) {
+        const QString tip = headerTooltip(section, m_options);
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     if (role == Qt::FontRole) {
         QFont bold;
         bold.setBold(true);
         return bold;
     }
     return {};
+}
+
+void FilmTableModel::setOptions(const GridOptions& options)
+{
+    m_options = options;
+    if (m_films.filmCount() > 0)
+        emit dataChanged(index(0, 0), index(m_films.filmCount() - 1, ColumnCount - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
 } // namespace vidorka

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browsing/GridRules.h"
+
 #include <QAbstractTableModel>
 
 namespace vidorka {
@@ -20,8 +22,12 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // The settings that shape cell texts and tooltips; every cell is shown anew.
+    void setOptions(const GridOptions& options);
+
 private:
     FilmList& m_films;
+    GridOptions m_options;
 };
 
 } // namespace vidorka
