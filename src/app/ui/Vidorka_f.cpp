@@ -498,6 +498,9 @@ void TForm1::buildRenaming()
     m_renameDialog->setOptions(RenameOptions::fromSettings(m_settings));
     m_renameProgress = new RenameProgressWindow(
         {*m_films, *m_uiDispatcher, *m_disk, *m_mediaReader, *m_partChooser, *m_prompter}, this);
+    // While files are renamed the list must not change under the run: the progress window keeps
+    // the main window out of reach, the part choice and questions open above it.
+    m_renameProgress->setWindowModality(Qt::ApplicationModal);
     connect(m_renameProgress, &RenameProgressWindow::rowStarted, this, [this](int row) {
         const int shown = m_shown->shownRow(row);
         if (shown >= 0)
