@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <httplib.h>
 #include <map>
+#include <optional>
 
 namespace vidorka::web {
 
@@ -238,6 +239,26 @@ void WebServer::installRoutes()
         return 0;
     };
 
+    // The multipart form of an API request and its account; answers a refusal itself (0).
+    auto formAccount = [authenticate](const httplib::Request& req, const httplib::ContentReader& reader,
+                                      Form& form, httplib::Response& res) -> qint64 {
+        if (!readForm(req, reader, form)) {
+            answerText(res, 400, "a multipart form is expected");
+            return 0;
+        }
+        return authenticate(req, form, res);
+    };
+    // The form's "data" member as a JSON object; answers a refusal itself.
+    auto formData = [](const Form& form, httplib::Response& res) -> std::optional<QJsonObject> {
+        bool ok = false;
+        QJsonObject data = dataObject(form, &ok);
+        if (!ok) {
+            answerText(res, 400, "data is not a JSON object");
+            return std::nullopt;
+        }
+        return data;
+    };
+
     s.Post("/external-login", [&store](const httplib::Request& req, httplib::Response& res,
                                        const httplib::ContentReader& reader) {
         Form form;
@@ -261,14 +282,10 @@ void WebServer::installRoutes()
         answerText(res, 200, "OK");
     });
 
-    s.Post("/check", [&store, authenticate](const httplib::Request& req, httplib::Response& res,
-                                            const httplib::ContentReader& reader) {
+    s.Post("/check", [&store, formAccount](const httplib::Request& req, httplib::Response& res,
+                                           const httplib::ContentReader& reader) {
         Form form;
-        if (!readForm(req, reader, form)) {
-            answerText(res, 400, "a multipart form is expected");
-            return;
-        }
-        const qint64 account = authenticate(req, form, res);
+        const qint64 account = formAccount(req, reader, form, res);
         if (!account)
             return;
         const qint64 list = store.listId(account, field(form, "listPath"));
@@ -281,22 +298,16 @@ void WebServer::installRoutes()
         answerJson(res, QJsonObject{{QStringLiteral("movies"), movies}});
     });
 
-    s.Post("/import", [&store, authenticate](const httplib::Request& req, httplib::Response& res,
-                                             const httplib::ContentReader& reader) {
+    s.Post("/import", [&store, formAccount, formData](const httplib::Request& req, httplib::Response& res,
+                                                      const httplib::ContentReader& reader) {
         Form form;
-        if (!readForm(req, reader, form)) {
-            answerText(res, 400, "a multipart form is expected");
-            return;
-        }
-        const qint64 account = authenticate(req, form, res);
+        const qint64 account = formAccount(req, reader, form, res);
         if (!account)
             return;
-        bool ok = false;
-        const QJsonObject data = dataObject(form, &ok);
-        if (!ok) {
-            answerText(res, 400, "data is not a JSON object");
+        const std::optional<QJsonObject> parsed = formData(form, res);
+        if (!parsed)
             return;
-        }
+        const QJsonObject& data = *parsed;
         WebStore::Upload upload;
         upload.listDate = field(form, "date");
         QJsonArray refused;
@@ -345,22 +356,16 @@ void WebServer::installRoutes()
                                     {QStringLiteral("deletionsDeferred"), int(upload.deletions.size())}});
     });
 
-    s.Post("/export", [&store, authenticate](const httplib::Request& req, httplib::Response& res,
-                                             const httplib::ContentReader& reader) {
+    s.Post("/export", [&store, formAccount, formData](const httplib::Request& req, httplib::Response& res,
+                                                      const httplib::ContentReader& reader) {
         Form form;
-        if (!readForm(req, reader, form)) {
-            answerText(res, 400, "a multipart form is expected");
-            return;
-        }
-        const qint64 account = authenticate(req, form, res);
+        const qint64 account = formAccount(req, reader, form, res);
         if (!account)
             return;
-        bool ok = false;
-        const QJsonObject data = dataObject(form, &ok);
-        if (!ok) {
-            answerText(res, 400, "data is not a JSON object");
+        const std::optional<QJsonObject> parsed = formData(form, res);
+        if (!parsed)
             return;
-        }
+        const QJsonObject& data = *parsed;
         const qint64 list = store.listId(account, field(form, "listPath"));
         const QString token = sessionToken(req);
         if (!token.isEmpty())
@@ -422,30 +427,25 @@ void WebServer::installRoutes()
         res.set_content(poster->bytes.toStdString(), poster->contentType.toStdString());
     });
 
-    s.Post("/import-settings", [&store, authenticate](const httplib::Request& req, httplib::Response& res,
-                                                      const httplib::ContentReader& reader) {
-        Form form;
-        if (!readForm(req, reader, form)) {
-            answerText(res, 400, "a multipart form is expected");
-            return;
-        }
-        const qint64 account = authenticate(req, form, res);
-        if (!account)
-            return;
-        bool ok = false;
-        const QJsonObject data = dataObject(form, &ok);
-        if (!ok) {
-            answerText(res, 400, "data is not a JSON object");
-            return;
-        }
-        QJsonObject kept;
-        for (auto it = data.begin(); it != data.end(); ++it) {
-            if (it.value().isString())
-                kept.insert(it.key(), it.value());
-        }
-        store.storeSettings(account, QJsonDocument(kept).toJson(QJsonDocument::Compact));
-        answerText(res, 200, "OK");
-    });
+    s.Post("/import-settings",
+           [&store, formAccount, formData](const httplib::Request& req, httplib::Response& res,
+                                           const httplib::ContentReader& reader) {
+               Form form;
+               const qint64 account = formAccount(req, reader, form, res);
+               if (!account)
+                   return;
+               const std::optional<QJsonObject> parsed = formData(form, res);
+               if (!parsed)
+                   return;
+               const QJsonObject& data = *parsed;
+               QJsonObject kept;
+               for (auto it = data.begin(); it != data.end(); ++it) {
+                   if (it.value().isString())
+                       kept.insert(it.key(), it.value());
+               }
+               store.storeSettings(account, QJsonDocument(kept).toJson(QJsonDocument::Compact));
+               answerText(res, 200, "OK");
+           });
 
     // --- the web view ---------------------------------------------------------------------
     const bool registration = m_options.registration;
