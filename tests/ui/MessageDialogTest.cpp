@@ -2,6 +2,7 @@
 #include "core/ui/QtFileChooser.h"
 #include "core/ui/QtPrompter.h"
 #include "core/ui/Zprava_f.h"
+#include "support/ModalWindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,24 +25,7 @@ using namespace Qt::StringLiterals;
 namespace vidorka {
 namespace {
 
-// Runs action on the modal window as soon as one is open (from inside its exec()).
-void whenModalOpens(std::function<void(QWidget*)> action)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        // Keys and focus only work once the window system has activated the window.
-        if (!modal || !modal->isActiveWindow())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        // A failed check must not leave the test waiting in exec() for ever.
-        QTimer::singleShot(3000, modal, [modal] { modal->close(); });
-        action(modal);
-    });
-    poll->start();
-}
+using test::whenModalOpens;
 
 void pressEscape(QWidget* window)
 {

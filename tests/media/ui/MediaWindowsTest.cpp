@@ -7,6 +7,7 @@
 #include "media/ui/Prejmenovat_f.h"
 #include "media/ui/Prejmenovavani_f.h"
 #include "media/ui/Vyber_casti_f.h"
+#include "support/ModalWindows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestClock.h"
 #include "support/TestFiles.h"
@@ -31,22 +32,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Runs action on the modal window once it is open (from inside its exec()).
-void whenModalOpens(std::function<void(QWidget*)> action)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isActiveWindow())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        QTimer::singleShot(3000, modal, [modal] { modal->close(); });
-        action(modal);
-    });
-    poll->start();
-}
+using test::whenModalOpens;
 
 TEST(MediaWindow, ListsTheFilesAndFollowsHomeAndEnd)
 {
