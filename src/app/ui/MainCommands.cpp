@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <optional>
+#include <vector>
 
 namespace vidorka {
 
@@ -156,6 +158,67 @@ MainCommands::MainCommands(QWidget* window, QBoxLayout* row, bool castOpen)
     m_buttons[std::size_t(Command::Cast)] = cast;
     row->addWidget(cast);
     row->addStretch(1);
+}
+
+QMenu* MainCommands::contextMenu()
+{
+    if (m_contextMenu)
+        return m_contextMenu;
+    m_contextMenu = new QMenu(m_window);
+    m_contextMenu->setAccessibleName(QStringLiteral("Nabídka filmů"));
+    struct Item
+    {
+        const char16_t* caption;
+        std::optional<Command> command;
+    };
+    // clang-format off
+    const std::array<Item, 11> items = {{
+        {u"&Kopírovat", std::nullopt},
+        {u"&Vložit", std::nullopt},
+        {u"&Odebrat", Command::Remove},
+        {u"O&debrat a smazat soubory", Command::RemoveAndDelete},
+        {u"&Aktualizovat", Command::Update},
+        {u"Odeslat &hodnocení - bohužel kvůli změně ČSFD nejde", Command::SendRatings},
+        {u"Změnit &název", Command::ChangeTitle},
+        {u"Změnit originální náze&v", Command::ChangeOriginalTitle},
+        {u"Pře&jmenovat soubory", Command::RenameFiles},
+        {u"Změnit &umístění souborů", Command::RelocateFiles},
+        {u"&Export / Tisk", Command::Export},
+    }};
+    // clang-format on
+    std::vector<std::pair<QAction*, std::optional<Command>>> actions;
+    for (const Item& item : items) {
+        QAction* a = m_contextMenu->addAction(text(item.caption));
+        actions.emplace_back(a, item.command);
+        if (item.command) {
+            const Command c = *item.command;
+            connect(a, &QAction::triggered, this, [this, c] {
+                if (QPushButton* b = button(c))
+                    b->click();
+                else
+                    action(c)->trigger();
+            });
+        } else if (item.caption == items[0].caption) {
+            m_copyAction = a;
+        }
+    }
+    // Items follow their commands at each opening; "Vložit" has no command of its own and goes
+    // with the film commands.
+    connect(m_contextMenu, &QMenu::aboutToShow, this, [this, actions] {
+        const bool filmCommands = isEnabled(Command::RandomFilm);
+        for (const auto& [a, c] : actions)
+            a->setEnabled(c ? isEnabled(*c) : filmCommands && (a != m_copyAction || m_copyBuilt));
+    });
+    return m_contextMenu;
+}
+
+void MainCommands::onCopy(const std::function<void()>& run)
+{
+    m_copyBuilt = true;
+    connect(contextMenu(), &QMenu::triggered, this, [this, run](QAction* a) {
+        if (a == m_copyAction)
+            run();
+    });
 }
 
 void MainCommands::addShortcuts(Command c, const std::function<void()>& run)

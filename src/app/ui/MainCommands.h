@@ -58,6 +58,10 @@ public:
     QPushButton* button(Command c) const { return m_buttons[std::size_t(c)]; }
     QAction* action(Command c) const { return m_actions[std::size_t(c)]; }
     QMenu* moreMenu() const { return m_moreMenu; }
+    // The grid's context menu, made when first needed; its items run the commands above.
+    QMenu* contextMenu();
+    // "Kopírovat" of the context menu.
+    void onCopy(const std::function<void()>& run);
 
     // Runs run when the command's button is clicked or its menu item chosen.
     void onTriggered(Command c, const std::function<void()>& run);
@@ -75,6 +79,9 @@ private:
 
     QWidget* m_window;
     QMenu* m_moreMenu = nullptr;
+    QMenu* m_contextMenu = nullptr;
+    QAction* m_copyAction = nullptr;
+    bool m_copyBuilt = false;
     std::array<QPushButton*, std::size_t(Command::Count)> m_buttons{};
     std::array<QAction*, std::size_t(Command::Count)> m_actions{};
 };

@@ -4,8 +4,10 @@
 #include "browsing/FilterCondition.h"
 #include "browsing/GridColumns.h"
 #include "browsing/ui/FilmCellDelegate.h"
+#include "browsing/ui/FilmGrid.h"
 #include "browsing/ui/FilmTableModel.h"
 #include "browsing/ui/FilterBar.h"
+#include "browsing/ui/Pickers_f.h"
 #include "browsing/ui/ShownRowsModel.h"
 #include "core/Clock.h"
 #include "core/DataDir.h"
@@ -43,6 +45,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -197,6 +201,11 @@ void TForm1::buildGrid()
     column->addWidget(m_filterBar);
     connect(m_filterBar, &FilterBar::filtersChanged, this, &TForm1::applyFilterChange);
     connect(m_filterBar, &FilterBar::focusGridRequested, this, [this] { m_grid->setFocus(); });
+    connect(m_filterBar, &FilterBar::pickerRequested, this, &TForm1::openPicker);
+    connect(m_filterBar, &FilterBar::pickerCleared, this, [this](bool genres) {
+        picker(genres)->clearTicks();
+        applyPicker(genres);
+    });
     connect(m_filterBar, &FilterBar::ratingDatabaseChosen, this, [this](int ratingColumn) {
         m_settings.hodnoceni = ratingColumn;
         applyColumnVisibility();
@@ -204,23 +213,22 @@ void TForm1::buildGrid()
 
     m_model = new FilmTableModel(*m_films, this);
     m_shown = new ShownRowsModel(*m_films, m_model, this);
-    m_grid = new QTableView(this);
+    m_grid = new FilmGrid(*m_films, *m_shown, *m_env.clock, this);
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setAccessibleName(QStringLiteral("Filmy"));
-    m_grid->setModel(m_shown);
     m_cells = new FilmCellDelegate(*m_films, *m_shown, m_grid);
-    m_grid->setItemDelegate(m_cells);
+    m_grid->setCellDelegate(m_cells);
     m_cells->setHover(deriveHoverColours(colourFromSetting(m_settings.barva_radku_pod_mysi)),
                       m_settings.oznacovat_radek_pod_mysi);
-    m_grid->setMouseTracking(true);
-    m_grid->viewport()->installEventFilter(this);
-    m_grid->installEventFilter(this);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setWheelMovesSelection(m_settings.rolovat);
     m_grid->setShowGrid(true);
-    m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
+    connect(m_grid, &FilmGrid::marksChanged, this, &TForm1::marksChanged);
+    connect(m_grid, &FilmGrid::contextMenuRequested, this,
+            [this](QPoint at) { m_commands->contextMenu()->popup(at); });
+    connect(m_grid, &FilmGrid::keyCommand, this, &TForm1::gridKeyCommand);
+    connect(m_grid, &FilmGrid::typed, this,
+            [this](const QString& typed) { m_filterBar->typeIntoTitle(typed); });
     QHeaderView* header = m_grid->horizontalHeader();
     header->setFixedHeight(22);
     header->setHighlightSections(false);
@@ -231,7 +239,6 @@ void TForm1::buildGrid()
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TForm1::currentFilmChanged);
     connect(header, &QHeaderView::sectionResized, this, &TForm1::followColumns);
-    m_grid->setWordWrap(false);
     column->addWidget(m_grid, 1);
 }
 
@@ -526,87 +533,35 @@ void TForm1::buildRenaming()
     });
 }
 
-std::vector<int> TForm1::shownFilmRows() const
-{
-    std::vector<int> rows;
-    rows.reserve(std::size_t(m_shown->rowCount()));
-    for (int r = 0; r < m_shown->rowCount(); ++r)
-        rows.push_back(m_shown->filmRow(r));
-    return rows;
-}
-
 void TForm1::marksChanged()
 {
-    m_commands->setEnabled(Command::Remove, markedCount(*m_films) > 0 && m_grid->isEnabled());
+    const int marked = markedCount(*m_films);
+    m_cells->setMarkedCount(marked);
+    m_commands->setEnabled(Command::Remove, marked > 0 && m_grid->isEnabled());
 }
 
 void TForm1::pickRandomFilm()
 {
-    const int filmRow = randomShownRow(shownFilmRows(), *QRandomGenerator::global());
-    const int shown = filmRow < 1 ? -1 : m_shown->shownRow(filmRow);
-    if (shown < 0)
-        return;
-    m_grid->selectRow(shown);
-    m_grid->scrollTo(m_shown->index(shown, 0), QAbstractItemView::PositionAtCenter);
+    const int filmRow = randomShownRow(m_grid->shownFilmRows(), *QRandomGenerator::global());
+    if (filmRow > 0)
+        m_grid->selectShown(m_shown->shownRow(filmRow));
+    m_grid->setFocus();
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+void TForm1::gridKeyCommand(GridKey key, Qt::KeyboardModifiers modifiers)
 {
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        // Ctrl+A marks every shown film, Ctrl+Q unmarks them.
-        if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_A || key->key() == Qt::Key_Q)) {
-            markShown(*m_films, shownFilmRows(), key->key() == Qt::Key_A);
-            marksChanged();
-            return true;
-        }
-        return false;
-    }
-    if (watched != m_grid->viewport())
-        return QMainWindow::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseMove: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QModelIndex index = m_grid->indexAt(mouse->position().toPoint());
-        const int row = index.isValid() ? index.row() : -1;
-        if (row != m_cells->hoverRow()) {
-            m_cells->setHoverRow(row);
-            m_grid->viewport()->update();
-        }
-        if (m_markDrag.active() && row >= 0) {
-            m_markDrag.enter(*m_films, m_shown->filmRow(row));
-            marksChanged();
-        }
+    switch (key) {
+    case GridKey::FocusRangeBox:
+        if (const auto box = gridSpaceTarget(modifiers, m_settings.obe_hodnoceni))
+            m_filterBar->focusRangeBox(*box);
         break;
-    }
-    case QEvent::Leave:
-        m_cells->setHoverRow(-1);
-        m_grid->viewport()->update();
+    case GridKey::RefreshDetail:
+        currentFilmChanged();
         break;
-    case QEvent::MouseButtonPress: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QModelIndex index = m_grid->indexAt(mouse->position().toPoint());
-        // A right press marks or unmarks its film and starts a marking drag (the rating and
-        // watched columns keep their own clicks).
-        if (mouse->button() == Qt::RightButton && index.isValid() && index.column() <= Col::ImdbRating) {
-            m_markDrag.press(*m_films, m_shown->filmRow(index.row()));
-            marksChanged();
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && m_markDrag.active()) {
-            m_markDrag.release();
-            return true;
-        }
-        break;
-    case QEvent::ContextMenu:
-        return true;
     default:
+        // Removing, playing and switching files arrive with their windows.
         break;
     }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::currentFilmChanged()
@@ -622,9 +577,45 @@ void TForm1::reapplyFilters()
     Povolit_filtry();
 }
 
+PickerWindow* TForm1::picker(bool genres)
+{
+    // Made when first needed: most runs never open them.
+    if (genres && !m_genrePicker) {
+        m_genrePicker = new GenrePickerWindow(this);
+        m_genrePicker->loadFlags(m_settings.pouze_vybrane_zanry, m_settings.vsechny_vybrane_zanry);
+        connect(m_genrePicker, &PickerWindow::applied, this, [this] { applyPicker(true); });
+    }
+    if (!genres && !m_countryPicker) {
+        m_countryPicker = new CountryPickerWindow(m_films->films(), this);
+        m_countryPicker->loadFlags(m_settings.pouze_vybrane_zeme, m_settings.vsechny_vybrane_zeme);
+        connect(m_countryPicker, &PickerWindow::applied, this, [this] { applyPicker(false); });
+    }
+    return genres ? static_cast<PickerWindow*>(m_genrePicker) : m_countryPicker;
+}
+
+void TForm1::openPicker(bool genres)
+{
+    PickerWindow* window = picker(genres);
+    setEnabled(false);
+    window->showPicker();
+}
+
+void TForm1::applyPicker(bool genres)
+{
+    m_filterBar->setPickerSelection(genres, picker(genres)->selection());
+    setEnabled(true);
+    applyFilterChange();
+    (genres ? m_filterBar->genresBox() : m_filterBar->countriesBox())->setFocus();
+}
+
 void TForm1::Vycistit()
 {
     m_filterBar->resetAll();
+    for (PickerWindow* p :
+         {static_cast<PickerWindow*>(m_genrePicker), static_cast<PickerWindow*>(m_countryPicker)}) {
+        if (p)
+            p->clearTicks();
+    }
     // The own-rating correction runs once more two seconds later and applies every filter again.
     m_env.clock->after(2000, this, [this] { applyFilterChange(); });
 }
@@ -719,6 +710,14 @@ void TForm1::closeEvent(QCloseEvent* event)
 
     capturePlacement(m_settings, placement);
     m_sort.store(m_settings);
+    if (m_genrePicker) {
+        m_settings.pouze_vybrane_zanry = m_genrePicker->onlySelected();
+        m_settings.vsechny_vybrane_zanry = m_genrePicker->allSelected();
+    }
+    if (m_countryPicker) {
+        m_settings.pouze_vybrane_zeme = m_countryPicker->onlySelected();
+        m_settings.vsechny_vybrane_zeme = m_countryPicker->allSelected();
+    }
     m_renameDialog->options().toSettings(m_settings);
     m_settings.automaticky_ukladat_prubezne = m_periodicSave->isActive();
     m_settings.automaticky_ukladat_po = m_periodicSave->interval() / 60000;

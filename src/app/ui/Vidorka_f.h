@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ui/MainCommands.h"
-#include "browsing/Marking.h"
+#include "browsing/Keys.h"
 #include "browsing/Sorting.h"
 #include "core/AppEnvironment.h"
 #include "core/ListFile.h"
@@ -34,6 +34,10 @@ class BusyWindow;
 class ErrorLog;
 class FilmList;
 class FilmCellDelegate;
+class FilmGrid;
+class PickerWindow;
+class GenrePickerWindow;
+class CountryPickerWindow;
 class FilmTableModel;
 class FilterBar;
 class ShownRowsModel;
@@ -61,8 +65,10 @@ public:
     update::UpdateController* updates() const { return m_updates.get(); }
     QPushButton* button(Command c) const;
     QAction* menuAction(Command c) const;
-    QTableView* grid() const { return m_grid; }
+    FilmGrid* grid() const { return m_grid; }
     FilterBar* filterBar() const { return m_filterBar; }
+    // The genre (true) or country (false) picker, made when first needed.
+    PickerWindow* picker(bool genres);
 
     OpenListDialog* openListDialog() const { return m_openList; }
     BackupsWindow* backupsWindow() const { return m_backupsWindow; }
@@ -109,7 +115,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildCommands();
@@ -118,7 +123,9 @@ private:
     void currentFilmChanged();
     void marksChanged();
     void pickRandomFilm();
-    std::vector<int> shownFilmRows() const;
+    void openPicker(bool genres);
+    void applyPicker(bool genres);
+    void gridKeyCommand(GridKey key, Qt::KeyboardModifiers modifiers);
     void startUpdates();
     void buildRenaming();
     void followColumns();
@@ -158,7 +165,9 @@ private:
     FilmCellDelegate* m_cells = nullptr;
     FilterBar* m_filterBar = nullptr;
     bool m_loadingFilms = false;
-    QTableView* m_grid = nullptr;
+    FilmGrid* m_grid = nullptr;
+    GenrePickerWindow* m_genrePicker = nullptr;
+    CountryPickerWindow* m_countryPicker = nullptr;
     MainCommands* m_commands = nullptr;
     QTimer* m_periodicSave = nullptr;
     BusyWindow* m_opening = nullptr;
@@ -166,7 +175,6 @@ private:
     OpenListDialog* m_openList = nullptr;
     BackupsWindow* m_backupsWindow = nullptr;
     SortState m_sort;
-    MarkDrag m_markDrag;
     std::unique_ptr<QtUiDispatcher> m_uiDispatcher;
     std::unique_ptr<update::UpdateController> m_updates;
     QString m_captionBase = QStringLiteral("Vidorka");

@@ -1,5 +1,6 @@
 #include "browsing/ui/FilmCellDelegate.h"
 
+#include "browsing/GridMouse.h"
 #include "browsing/ui/ShownRowsModel.h"
 #include "core/FilmColumns.h"
 #include "core/FilmList.h"
@@ -84,9 +85,15 @@ void FilmCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
         painter->save();
         painter->setClipRect(option.rect);
-        if (col == Col::UserRating)
-            paintOwnRating(painter, option.rect, film[col], text);
-        else if (col == Col::Watched)
+        if (col == Col::UserRating) {
+            // The preview rule counts film rows from 1; 0 is no row.
+            const int hoverFilm =
+                m_hoverRow >= 0 && m_hoverRow < m_shown.rowCount() ? m_shown.filmRow(m_hoverRow) : 0;
+            const bool preview =
+                ownRatingPreviewShown(m_shown.filmRow(index.row()), film.marked, hoverFilm, m_hoverCol,
+                                      hoverFilm > 0 && m_films.film(hoverFilm).marked, m_markedCount);
+            paintOwnRating(painter, option.rect, film[col], preview ? ownRatingAtOffset(m_hoverX) : -1, text);
+        } else if (col == Col::Watched)
             paintWatched(painter, opt, film[col], text);
         else
             paintRatingBar(painter, option.rect, film[col], opt);
@@ -129,10 +136,10 @@ void FilmCellDelegate::paintRatingBar(QPainter* painter, const QRect& cell, cons
     painter->fillRect(QRect(frame.left() + 1, frame.top() + 1, width, frame.height() - 2), fill);
 }
 
-void FilmCellDelegate::paintOwnRating(QPainter* painter, const QRect& cell, const QString& value,
+void FilmCellDelegate::paintOwnRating(QPainter* painter, const QRect& cell, const QString& value, int preview,
                                       const QColor& text) const
 {
-    const OwnRatingDrawing drawing = ownRatingDrawing(value, -1);
+    const OwnRatingDrawing drawing = ownRatingDrawing(value, preview);
     if (drawing.kind == OwnRatingDrawing::Odpad) {
         painter->setPen(drawing.faded ? QColor(Qt::gray) : text);
         painter->drawText(cell.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, OdpadText.toString());

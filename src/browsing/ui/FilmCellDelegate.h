@@ -25,13 +25,22 @@ public:
     // The shown row under the pointer, -1 for none.
     void setHoverRow(int shownRow) { m_hoverRow = shownRow; }
     int hoverRow() const { return m_hoverRow; }
+    // The pointer's column and its offset from that cell's left edge (own-rating preview).
+    void setHoverCell(int column, int xInCell)
+    {
+        m_hoverCol = column;
+        m_hoverX = xInCell;
+    }
+    // Kept by the grid, so painting a cell never counts the marks of the whole list.
+    void setMarkedCount(int count) { m_markedCount = count; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
 private:
     void paintRatingBar(QPainter* painter, const QRect& cell, const QString& value,
                         const QStyleOptionViewItem& option) const;
-    void paintOwnRating(QPainter* painter, const QRect& cell, const QString& value, const QColor& text) const;
+    void paintOwnRating(QPainter* painter, const QRect& cell, const QString& value, int preview,
+                        const QColor& text) const;
     void paintWatched(QPainter* painter, const QStyleOptionViewItem& option, const QString& value,
                       const QColor& text) const;
 
@@ -41,6 +50,9 @@ private:
     HoverColours m_hover = deriveHoverColours(colourFromSetting(0xFCE4D0));
     bool m_highlighting = true;
     int m_hoverRow = -1;
+    int m_hoverCol = -1;
+    int m_hoverX = -1;
+    int m_markedCount = 0;
 };
 
 } // namespace vidorka

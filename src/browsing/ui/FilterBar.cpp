@@ -1,5 +1,6 @@
 #include "browsing/ui/FilterBar.h"
 
+#include "browsing/Keys.h"
 #include "core/Clock.h"
 #include "core/FilmColumns.h"
 #include "core/Settings.h"
@@ -293,6 +294,31 @@ void FilterBar::followColumns(int titleWidth, int genresWidth, int directorWidth
     m_countries->setFixedWidth(countryWidth);
 }
 
+void FilterBar::typeIntoTitle(const QString& text)
+{
+    m_title->setText(text);
+    m_title->setFocus();
+    m_title->setCursorPosition(int(text.size()));
+}
+
+void FilterBar::focusRangeBox(RangeBox box)
+{
+    QSpinBox* spin = m_range[std::size_t(box)];
+    if (!spin->isVisibleTo(this))
+        return;
+    spin->setFocus();
+    spin->selectAll();
+}
+
+void FilterBar::setPickerSelection(bool genres, const NameSelection& selection)
+{
+    QLineEdit* box = genres ? m_genres : m_countries;
+    (genres ? m_state.genres : m_state.countries) = selection;
+    box->setText(selection.boxText());
+    box->setToolTip(selection.boxText());
+    box->setCursorPosition(0);
+}
+
 void FilterBar::stepTriState(TriStateBox* box)
 {
     box->setState(nextTriState(box->state()));
@@ -386,9 +412,7 @@ bool FilterBar::eventFilter(QObject* watched, QEvent* event)
             // Clears the box; on X11 the press would otherwise paste the primary selection.
             if (event->type() == QEvent::MouseButtonPress) {
                 if (edit == m_genres || edit == m_countries) {
-                    edit->clear();
-                    (edit == m_genres ? m_state.genres : m_state.countries).names.clear();
-                    emit filtersChanged();
+                    emit pickerCleared(edit == m_genres);
                 } else {
                     edit->clear();
                 }
@@ -429,6 +453,14 @@ bool FilterBar::eventFilter(QObject* watched, QEvent* event)
                     m_range[pair * 2 + 1]->setFocus();
                 else
                     emit focusGridRequested();
+                return true;
+            }
+            if (key->key() == Qt::Key_Space) {
+                // Space with the grid's modifiers goes on from a From box to its To box.
+                if (isFromBox(range)) {
+                    if (const auto target = fromBoxSpaceTarget(range, key->modifiers()))
+                        focusRangeBox(*target);
+                }
                 return true;
             }
             QLineEdit* line = m_range[std::size_t(range)]->findChild<QLineEdit*>();

@@ -63,6 +63,12 @@ public:
     QLineEdit* genresBox() const { return m_genres; }
     QLineEdit* countriesBox() const { return m_countries; }
 
+    // Type-to-search from the grid: the title box holds the character and takes the focus.
+    void typeIntoTitle(const QString& text);
+    // The Space family: a range box takes the focus with its text selected (when it is shown).
+    void focusRangeBox(RangeBox box);
+    // A picker was applied: its names go into the filter and into the box's text and hint.
+    void setPickerSelection(bool genres, const NameSelection& selection);
     // Advances a tri-state box one step and applies it (Alt+H, Alt+L, Alt+S).
     void stepTriState(TriStateBox* box);
 
@@ -73,6 +79,8 @@ signals:
     void focusGridRequested();
     // The genre (true) or country (false) box asks for its picker.
     void pickerRequested(bool genres);
+    // A middle click on the genre (true) or country (false) box: the picker loses its ticks.
+    void pickerCleared(bool genres);
     // The rating radio buttons chose another database (7 ČSFD, 8 IMDb).
     void ratingDatabaseChosen(int column);
 
