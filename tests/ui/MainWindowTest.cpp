@@ -66,8 +66,9 @@ TEST_F(MainWindowTest, ShowsTheCommandRowWithOnlyBuiltCommandsEnabled)
         if (!hint.isEmpty()) {
             EXPECT_EQ(b->toolTip(), hint);
         }
-        // With no list open, only opening one and the menu act.
-        EXPECT_EQ(b->isEnabled(), command == Command::More || command == Command::Open)
+        // With no list open, only opening one, synchronising and the menu act.
+        EXPECT_EQ(b->isEnabled(),
+                  command == Command::More || command == Command::Open || command == Command::Sync)
             << caption.toStdString();
     }
     EXPECT_FALSE(w.button(Command::NewList)->toolTip().isEmpty());
@@ -222,4 +223,18 @@ TEST_F(MainWindowTest, ListNamedOnTheCommandLineIsTheListToOpen)
     EXPECT_EQ(prompter.questions()[0].caption, u"Otevření seznamu"_s);
     EXPECT_EQ(prompter.questions()[0].text,
               u"Seznam v daném umístění není (/home/eva/Filmy/Moje.xls). Přejete si otevřít jiný?"_s);
+}
+
+TEST_F(MainWindowTest, F7WithoutAnAccountExplainsTheSynchronisation)
+{
+    prompter.addAnswer(2); // "Zavřít"
+    TForm1 w(env());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QTest::keyClick(&w, Qt::Key_F7);
+    ASSERT_EQ(prompter.questions().size(), 1);
+    EXPECT_EQ(prompter.questions()[0].caption, u"Synchronizace"_s);
+    EXPECT_EQ(prompter.questions()[0].captions.value(1), u"&Otevřít nastavení"_s);
+    EXPECT_TRUE(w.button(Command::Sync)->isEnabled());
 }

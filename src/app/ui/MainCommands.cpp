@@ -72,6 +72,7 @@ bool isBuilt(Command c)
     case Command::Media:
     case Command::RenameFiles:
     case Command::RandomFilm:
+    case Command::Sync:
         return true;
     default:
         return false;

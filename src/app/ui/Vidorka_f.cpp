@@ -3,6 +3,7 @@
 #include "browsing/Edits.h"
 #include "browsing/FilterCondition.h"
 #include "browsing/GridColumns.h"
+#include "browsing/MainLayout.h"
 #include "browsing/ui/FilmCellDelegate.h"
 #include "browsing/ui/FilmGrid.h"
 #include "browsing/ui/FilmTableModel.h"
@@ -32,6 +33,7 @@
 #include "media/ui/Prejmenovat_f.h"
 #include "media/ui/Prejmenovavani_f.h"
 #include "media/ui/Vyber_casti_f.h"
+#include "sync/SyncController.h"
 #include "update/UpdateController.h"
 #include "update/Versions.h"
 #include "update/ui/Nova_verze_f.h"
@@ -162,6 +164,8 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Vidorka"));
     m_uiDispatcher = std::make_unique<QtUiDispatcher>(this);
     buildRenaming();
+    buildSync();
+    m_commands->onCopy([this] { copyCommand(); });
     if (m_env.checkForUpdates)
         startUpdates();
     connect(m_films, &FilmList::modifiedChanged, this,
@@ -183,6 +187,12 @@ void TForm1::buildCommands()
     static_cast<QVBoxLayout*>(centralWidget()->layout())->addLayout(row);
     m_commands = new MainCommands(this, row, m_settings.herci_s_fotkami);
 
+    // A text control with a selection takes Ctrl+C itself; otherwise the films are copied.
+    auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this);
+    connect(copy, &QShortcut::activated, this, [this] {
+        if (isEnabled())
+            copyCommand();
+    });
     for (QKeySequence key : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)}) {
         auto* sc = new QShortcut(key, this);
         connect(sc, &QShortcut::activated, this, [this] {
@@ -352,13 +362,31 @@ void TForm1::applyColumnVisibility()
     const GridOptions options = gridOptions(m_settings);
     m_model->setOptions(options);
     m_cells->setOptions(options);
-    for (int c = 0; c < ColumnCount; ++c) {
-        const bool shown = isColumnShown(m_settings, c);
-        m_grid->setColumnHidden(c, !shown);
-        if (shown)
-            m_grid->setColumnWidth(c, initialColumnWidth(m_settings, c));
-    }
+    for (int c = 0; c < ColumnCount; ++c)
+        m_grid->setColumnHidden(c, !isColumnShown(m_settings, c));
+    const LayoutColumns columns = LayoutColumns::from(m_settings);
+    setMinimumSize(minimumClientSize(columns));
+    layoutColumns();
+}
+
+void TForm1::layoutColumns()
+{
+    LayoutInput input;
+    input.columns = LayoutColumns::from(m_settings);
+    input.clientWidth = width();
+    input.clientHeight = height();
+    input.dpi = logicalDpiX();
+    const MainLayout layout = computeMainLayout(input);
+    // The grid's own frame and scroll bar take their room from the widest column's share.
+    for (const ColumnSpan& column : layout.columns)
+        m_grid->setColumnWidth(column.col, column.span.width);
     followColumns();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    layoutColumns();
 }
 
 void TForm1::applyPeriodicSave()
@@ -385,7 +413,7 @@ void TForm1::applyStartPlacement()
         // Whatever the panels take at the bottom of the screen.
         geometry.taskbarHeight = screen->geometry().bottom() - geometry.workArea.bottom();
     }
-    const WindowPlacement p = startPlacement(m_settings, geometry);
+    const WindowPlacement p = mainWindowStartPlacement(m_settings, geometry);
     move(p.normal.topLeft());
     resize(p.normal.width() - FrameWidth, p.normal.height() - FrameHeight);
     if (p.maximised)
@@ -701,8 +729,10 @@ void TForm1::closeEvent(QCloseEvent* event)
         }
     }
 
-    // A download still running keeps the program alive, hidden, until it ends and closes again.
-    if (m_updates && m_updates->closeRequested() == update::UpdateController::CloseStep::Wait) {
+    // A download or a synchronisation still running keeps the program alive, hidden, until it
+    // ends and closes again.
+    if ((m_updates && m_updates->closeRequested() == update::UpdateController::CloseStep::Wait) ||
+        m_sync->closeRequested() == sync::SyncController::CloseStep::Wait) {
         hide();
         event->ignore();
         return;

@@ -20,6 +20,11 @@ namespace vidorka {
 namespace update {
 class UpdateController;
 }
+namespace sync {
+class SyncController;
+class Synchronizace_f;
+} // namespace sync
+class TemplateEditorGroup;
 
 class BackupsWindow;
 class DiskFs;
@@ -113,6 +118,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -128,7 +134,13 @@ private:
     void gridKeyCommand(GridKey key, Qt::KeyboardModifiers modifiers);
     void startUpdates();
     void buildRenaming();
+    void buildSync();
+    // Ctrl+C and "Kopírovat": selected text, else the films through the clipboard template.
+    void copyCommand();
+    TemplateEditorGroup& templates();
     void followColumns();
+    // Column widths from the layout arithmetic for the window's width.
+    void layoutColumns();
     void applyStartPlacement();
     void runStartChoice();
     void periodicSave();
@@ -177,6 +189,10 @@ private:
     SortState m_sort;
     std::unique_ptr<QtUiDispatcher> m_uiDispatcher;
     std::unique_ptr<update::UpdateController> m_updates;
+    // After the dispatcher: its worker is joined first.
+    std::unique_ptr<sync::SyncController> m_sync;
+    sync::Synchronizace_f* m_syncWindow = nullptr;
+    TemplateEditorGroup* m_templates = nullptr;
     QString m_captionBase = QStringLiteral("Vidorka");
     MediaWindow* m_media = nullptr;
     std::unique_ptr<DiskFs> m_disk;
