@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QWindow>
 
 using namespace vidorka;
 using namespace Qt::StringLiterals;
@@ -222,4 +223,27 @@ TEST_F(GridAndPickersTest, WheelScrollsFourRowsWithoutMovingTheSelection)
                    false);
     QApplication::sendEvent(grid->viewport(), &up);
     EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(GridAndPickersTest, WindowKeysCycleTheSwitchesAndSwapTheRatingDatabase)
+{
+    openCountries();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // The hidden "Otevírání" window keeps the offscreen platform's focus until told otherwise.
+    window->windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
+    QLineEdit* title = window->filterBar()->textBox(Col::Title);
+    title->setFocus();
+    // The window takes its keys before the focused box.
+    QTest::keyClick(title, Qt::Key_H, Qt::AltModifier);
+    EXPECT_EQ(window->filterBar()->hdBox()->state(), TriState::Checked);
+    EXPECT_TRUE(title->text().isEmpty());
+    QTest::keyClick(title, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(window->filterBar()->seriesBox()->state(), TriState::Checked);
+
+    EXPECT_EQ(window->settings().hodnoceni, Col::CsfdRating);
+    QTest::keyClick(title, Qt::Key_F12);
+    EXPECT_EQ(window->settings().hodnoceni, Col::ImdbRating);
+    EXPECT_FALSE(window->grid()->isColumnHidden(Col::ImdbRating));
+    EXPECT_TRUE(window->grid()->isColumnHidden(Col::CsfdRating));
 }

@@ -1,5 +1,6 @@
 #include "app/ui/Vidorka_f.h"
 
+#include "app/ui/MainKeys.h"
 #include "browsing/Edits.h"
 #include "browsing/FilterCondition.h"
 #include "browsing/GridColumns.h"
@@ -187,6 +188,10 @@ void TForm1::buildCommands()
     static_cast<QVBoxLayout*>(centralWidget()->layout())->addLayout(row);
     m_commands = new MainCommands(this, row, m_settings.herci_s_fotkami);
 
+    m_keys = new MainKeys(this, [this](WindowCommand c) { windowCommand(c); });
+    connect(m_keys, &MainKeys::firstAlt, this, [this] {
+        m_filterBar->showAccelerator(underlinedCaption(acceleratedCaption(AltCaption::Watched)));
+    });
     // A text control with a selection takes Ctrl+C itself; otherwise the films are copied.
     auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this);
     connect(copy, &QShortcut::activated, this, [this] {
@@ -574,6 +579,29 @@ void TForm1::pickRandomFilm()
     if (filmRow > 0)
         m_grid->selectShown(m_shown->shownRow(filmRow));
     m_grid->setFocus();
+}
+
+void TForm1::windowCommand(WindowCommand command)
+{
+    switch (command) {
+    case WindowCommand::CycleHd:
+        m_filterBar->stepTriState(m_filterBar->hdBox());
+        break;
+    case WindowCommand::CycleWatched:
+        if (m_settings.zhlednuto)
+            m_filterBar->stepTriState(m_filterBar->watchedBox());
+        break;
+    case WindowCommand::CycleSeries:
+        m_filterBar->stepTriState(m_filterBar->seriesBox());
+        break;
+    case WindowCommand::SwitchRatingDb:
+        if (!m_settings.obe_hodnoceni)
+            m_filterBar->switchRatingDatabase();
+        break;
+    default:
+        // The detail panel's, the cast sidebar's and playing's keys arrive with them.
+        break;
+    }
 }
 
 void TForm1::gridKeyCommand(GridKey key, Qt::KeyboardModifiers modifiers)

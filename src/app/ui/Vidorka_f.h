@@ -40,6 +40,7 @@ class ErrorLog;
 class FilmList;
 class FilmCellDelegate;
 class FilmGrid;
+class MainKeys;
 class PickerWindow;
 class GenrePickerWindow;
 class CountryPickerWindow;
@@ -131,6 +132,7 @@ private:
     void pickRandomFilm();
     void openPicker(bool genres);
     void applyPicker(bool genres);
+    void windowCommand(WindowCommand command);
     void gridKeyCommand(GridKey key, Qt::KeyboardModifiers modifiers);
     void startUpdates();
     void buildRenaming();
@@ -181,6 +183,7 @@ private:
     GenrePickerWindow* m_genrePicker = nullptr;
     CountryPickerWindow* m_countryPicker = nullptr;
     MainCommands* m_commands = nullptr;
+    MainKeys* m_keys = nullptr;
     QTimer* m_periodicSave = nullptr;
     BusyWindow* m_opening = nullptr;
     BusyWindow* m_finishing = nullptr;

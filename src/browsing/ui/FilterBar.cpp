@@ -294,6 +294,16 @@ void FilterBar::followColumns(int titleWidth, int genresWidth, int directorWidth
     m_countries->setFixedWidth(countryWidth);
 }
 
+void FilterBar::switchRatingDatabase()
+{
+    (m_csfd->isChecked() ? m_imdb : m_csfd)->click();
+}
+
+void FilterBar::showAccelerator(const QString& richCaption)
+{
+    m_watchedLabel->setText(richCaption);
+}
+
 void FilterBar::typeIntoTitle(const QString& text)
 {
     m_title->setText(text);

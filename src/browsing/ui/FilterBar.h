@@ -63,6 +63,10 @@ public:
     QLineEdit* genresBox() const { return m_genres; }
     QLineEdit* countriesBox() const { return m_countries; }
 
+    // F12 while one rating is shown: the other database's radio button.
+    void switchRatingDatabase();
+    // The first Alt of the run: "Zhl." shows the letter of its Alt key.
+    void showAccelerator(const QString& richCaption);
     // Type-to-search from the grid: the title box holds the character and takes the focus.
     void typeIntoTitle(const QString& text);
     // The Space family: a range box takes the focus with its text selected (when it is shown).

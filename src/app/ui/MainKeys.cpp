@@ -1,0 +1,53 @@
+#include "app/ui/MainKeys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QShortcut>
+#include <QWidget>
+
+namespace vidorka {
+
+MainKeys::MainKeys(QWidget* window, std::function<void(WindowCommand)> run)
+    : QObject(window), m_window(window)
+{
+    const QKeyCombination keys[] = {
+        Qt::Key_F10,         Qt::Key_F11,         Qt::Key_F12,         Qt::ALT | Qt::Key_A,
+        Qt::ALT | Qt::Key_H, Qt::ALT | Qt::Key_L, Qt::ALT | Qt::Key_S, Qt::ALT | Qt::Key_M,
+        Qt::ALT | Qt::Key_E, Qt::ALT | Qt::Key_D, Qt::ALT | Qt::Key_B, Qt::ALT | Qt::Key_F,
+    };
+    for (const QKeyCombination key : keys) {
+        const WindowKey command = windowKey(key.key(), key.keyboardModifiers());
+        auto* shortcut = new QShortcut(QKeySequence(key), window);
+        connect(shortcut, &QShortcut::activated, this, [this, run, command] {
+            if (m_window->isEnabled())
+                run(command.command);
+        });
+    }
+    qApp->installEventFilter(this);
+}
+
+bool MainKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_altSeen && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == m_window) {
+            m_altSeen = true;
+            qApp->removeEventFilter(this);
+            emit firstAlt();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QString underlinedCaption(const QString& caption)
+{
+    const qsizetype amp = caption.indexOf(u'&');
+    if (amp < 0 || amp + 1 >= caption.size())
+        return caption.toHtmlEscaped();
+    return caption.left(amp).toHtmlEscaped() + QStringLiteral("<u>") +
+           caption.mid(amp + 1, 1).toHtmlEscaped() + QStringLiteral("</u>") +
+           caption.mid(amp + 2).toHtmlEscaped();
+}
+
+} // namespace vidorka
