@@ -15,6 +15,7 @@ packages=(
   libsqlite3-dev libargon2-dev
   unrtf pandoc
   libmediainfo-dev ffmpeg
+  qt6-image-formats-plugins desktop-file-utils
 )
 
 missing=()

@@ -140,6 +140,12 @@ bool Oznacit_sledovany_za_zhlednuty(FilmList& films, const PlayedFilm& played, F
     return true;
 }
 
+void RatingPrompt::begin(const QString& storedRating)
+{
+    const std::optional<int> value = storedRating.size() == 1 ? cellNumber(storedRating) : std::nullopt;
+    m_chosen = value && *value >= 0 && *value <= 5 ? *value : -1;
+}
+
 void RatingPrompt::press(int x, int y, bool leftButton)
 {
     const int value = promptRatingAt(x, y);

@@ -71,6 +71,8 @@ bool Oznacit_sledovany_za_zhlednuty(FilmList& films, const PlayedFilm& played, F
 class RatingPrompt
 {
 public:
+    // Opening: the choice starts from the film's stored rating, so that Enter on "Uložit" keeps it.
+    void begin(const QString& storedRating);
     // Any button inside the active area clears the choice; a left click then chooses.
     void press(int x, int y, bool leftButton);
     // The value drawn: the preview under the pointer (pointer inside) or the chosen one; -1 none.

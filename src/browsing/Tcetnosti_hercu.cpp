@@ -78,8 +78,11 @@ void Tcetnosti_hercu::run()
 void Tcetnosti_hercu::deliver(FrequencyTable table, quint64 opening)
 {
     // A result for an earlier opening, or for a window closed since, is dropped.
-    if (m_windowOpen && opening == m_opening)
-        emit actorTable(table);
+    if (!m_windowOpen || opening != m_opening)
+        return;
+    m_delivered = std::move(table);
+    emit actorTable(m_delivered);
+    m_delivered.clear();
 }
 
 } // namespace vidorka

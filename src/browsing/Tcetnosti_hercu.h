@@ -43,6 +43,9 @@ public:
         Again
     };
     bool isRunning() const { return m_running.load(); }
+    // The table just delivered by actorTable, moved out: a receiver that keeps it takes it instead
+    // of copying a table of many thousands of names on the UI thread.
+    FrequencyTable takeTable() { return std::move(m_delivered); }
     Request request() const { return Request(m_request.load()); }
 
 signals:
@@ -64,6 +67,7 @@ private:
     quint64 m_runOpening = 0; // the opening the worker's snapshot belongs to
     // UI thread only.
     quint64 m_opening = 0;
+    FrequencyTable m_delivered;
     bool m_windowOpen = false;
     std::unique_ptr<QThread> m_thread;
 };

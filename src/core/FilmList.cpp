@@ -125,10 +125,15 @@ int FilmList::findFilmByKey(const QString& key) const
 {
     if (key.isEmpty())
         return 0;
+    // A url that ends with the key wins, the last such row; failing that, the first url that
+    // carries an IMDb part after the key.
+    for (std::size_t i = m_rows.size(); i-- > 0;) {
+        if (m_rows[i][Col::Url].endsWith(key))
+            return int(i) + 1;
+    }
     const QString withSemicolon = key + u';';
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        const QString& url = m_rows[i][Col::Url];
-        if (url.endsWith(key) || url.contains(withSemicolon))
+        if (m_rows[i][Col::Url].contains(withSemicolon))
             return int(i) + 1;
     }
     return 0;

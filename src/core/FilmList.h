@@ -74,7 +74,8 @@ public:
 
     // First row whose url cell contains text; 0 when none.
     int findInUrls(QStringView text) const;
-    // The row of the film with this key (a url ending with the key, or containing key + ";"); 0 when none.
+    // The row of the film with this key: the last row whose url ends with the key, else the first
+    // whose url contains key + ";"; 0 when none.
     int findFilmByKey(const QString& key) const;
     // First row whose whole url equals url; 0 when none.
     int findByUrl(const QString& url) const;

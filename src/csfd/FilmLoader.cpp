@@ -4,6 +4,7 @@
 #include "core/Endpoints.h"
 #include "core/FilmList.h"
 #include "core/Prompter.h"
+#include "csfd/PageKinds.h"
 #include "csfd/PageText.h"
 #include "csfd/Retry.h"
 
@@ -45,7 +46,7 @@ FilmLoadResult FilmLoader::load(FilmRecord& row, ConnectionHandle& csfd, const F
     if (request.loggedIn)
         address += QStringLiteral("/recenze/?name=ratingAndFanclub&do=modalWindow");
     const std::optional<QByteArray> body =
-        downloadWithRetry(csfd, address, DownloadTarget::FilmPage, m_env, address);
+        downloadWithRetry(csfd, address, DownloadTarget::FilmPage, m_env, address, isFilmPage);
     if (!body || body->isEmpty())
         return {};
     return loadFromPage(row, QString::fromUtf8(*body), csfd, request);
@@ -128,7 +129,7 @@ void FilmLoader::loadPoster(FilmRecord& row, const QString& path, ConnectionHand
     const QString address =
         m_endpoints.csfdImageBase + QStringLiteral("/cache/resized/w140/files/images/film/posters") + path;
     const std::optional<QByteArray> bytes =
-        downloadWithRetry(csfd, address, DownloadTarget::Poster, m_env, path);
+        downloadWithRetry(csfd, address, DownloadTarget::Poster, m_env, path, isSitePage);
     if (!bytes || bytes->isEmpty())
         return;
     row[Col::Poster] = name;
@@ -189,7 +190,7 @@ void FilmLoader::loadActorPhoto(const FilmPageFinds::Actor& actor, HttpConnectio
     const HttpConnection::Response image = creator.get(
         m_endpoints.csfdImageBase +
         QStringLiteral("/cache/resized/w100h132crop/files/images/creator/photos/") + path.toString());
-    if (!image.ok || image.body.isEmpty())
+    if (!image.ok || image.body.isEmpty() || isAntiBotPage(image.body))
         return;
     if (!ensureFolder(postersFolder, PosterFolderQuestion) || !ensureFolder(folder, PhotoFolderQuestion))
         return;

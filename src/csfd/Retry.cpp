@@ -50,14 +50,22 @@ void showProgress(RetryEnvironment& env, ProgressState state)
 
 std::optional<QByteArray> downloadWithRetry(ConnectionHandle& connection, const QString& url,
                                             DownloadTarget target, RetryEnvironment& env,
-                                            const QString& logAddress)
+                                            const QString& logAddress, PageCheck check)
 {
     int attempts = 0;
     for (;;) {
         showProgress(env, ProgressState::Normal);
         HttpConnection::Response response = connection->get(url);
-        if (response.ok)
-            return std::move(response.body);
+        bool refused = false;
+        if (response.ok) {
+            if (!check || response.body.isEmpty() || check(response.body)) {
+                if (check)
+                    env.refusedPages = 0;
+                return std::move(response.body);
+            }
+            refused = true;
+            response.error = QStringLiteral("místo požadované stránky přišla jiná (ochrana proti robotům)");
+        }
 
         if (attempts <= AutomaticRetries - 1) {
             ++attempts;
@@ -90,6 +98,8 @@ std::optional<QByteArray> downloadWithRetry(ConnectionHandle& connection, const 
             Reset_pripojeni(connection, ResetReadTimeout);
             continue;
         }
+        if (refused)
+            ++env.refusedPages;
         if (texts.buttons == ButtonSet::AbortRetryIgnore && answer == Answer::Abort) {
             if (env.abortRun)
                 env.abortRun->store(true);

@@ -30,7 +30,14 @@ struct RetryEnvironment
     ErrorLog* errorLog = nullptr;
     std::function<void(ProgressState)> progress;
     std::atomic_bool* abortRun = nullptr;
+    // Downloads given up in a row whose last answer was not the page asked for (an anti-bot page);
+    // a download whose page passes its check sets it back to 0.
+    int refusedPages = 0;
 };
+
+// Whether a non-empty body is the page asked for (see PageKinds.h); an answer that fails it is a
+// failed attempt of the download like a transport failure.
+using PageCheck = bool (*)(const QByteArray& body);
 
 // The downloads that go through the retry, each with its log context and question.
 enum class DownloadTarget
@@ -47,10 +54,11 @@ inline constexpr int AutomaticRetries = 5; // silent repetitions before the user
 // Fetches url, repeating a failed request silently with a reset connection, then logging and asking.
 // logAddress follows the context text in the log entry (the address, or the path for a poster).
 // Returns the body (possibly empty), or nothing when the download was given up (Ignore, No, Abort;
-// Abort also sets the run's abort flag).
+// Abort also sets the run's abort flag). With a check, an answer that is not the page asked for
+// counts as a failure (an empty body is still returned at once: the caller gives it up).
 std::optional<QByteArray> downloadWithRetry(ConnectionHandle& connection, const QString& url,
                                             DownloadTarget target, RetryEnvironment& env,
-                                            const QString& logAddress);
+                                            const QString& logAddress, PageCheck check = nullptr);
 
 // What the web service's retry decided after a failed request.
 struct WebRetryDecision

@@ -1,5 +1,6 @@
 #include "csfd/Search.h"
 
+#include "csfd/PageKinds.h"
 #include "csfd/PageText.h"
 #include "csfd/Retry.h"
 
@@ -116,8 +117,8 @@ bool searchRow(AddRow& row, const QString& text, const std::function<QString(con
     const QString cleaned = cleanTitle ? cleanTitle(text) : text;
     row.query = cleaned;
     const SearchQuery query = buildSearchQuery(cleaned, csfdBase);
-    const std::optional<QByteArray> body =
-        downloadWithRetry(connection, query.address, DownloadTarget::SearchPage, env, query.address);
+    const std::optional<QByteArray> body = downloadWithRetry(
+        connection, query.address, DownloadTarget::SearchPage, env, query.address, isSearchPage);
     if (!body)
         return false;
     parseSearchPage(QString::fromUtf8(*body), row, csfdBase);

@@ -248,6 +248,11 @@ TEST(CliCsfd, FailuresGiveOneLineAndExitCode2)
     QTemporaryDir tmp;
     const QString filmPage = writeFile(tmp, u"film.html"_s, vidorka::test::craftedFilmPage({}));
     const QString refused = FakeHttpServer::refusedBase();
+    // The site answers with its anti-bot page.
+    const QString antiBot = writeFile(tmp, u"anubis.html"_s, vidorka::test::craftedAntiBotPage());
+    FakeHttpServer challenging;
+    challenging.page(u"/hledat/"_s, vidorka::test::craftedAntiBotPage().toUtf8());
+    challenging.page(u"/film/1-pelisky/"_s, vidorka::test::craftedAntiBotPage().toUtf8());
     struct Case
     {
         QStringList arguments;
@@ -268,6 +273,16 @@ TEST(CliCsfd, FailuresGiveOneLineAndExitCode2)
         {{u"film"_s, u"--url"_s, u"ftp://csfd.example/film/1/"_s, u"--data-dir"_s, tmp.path()},
          Base,
          u"not a film address"_s},
+        {{u"film"_s, u"--page"_s, antiBot, u"--offline"_s, u"--data-dir"_s, tmp.path()},
+         Base,
+         u"not a film page"_s},
+        {{u"search"_s, u"--title"_s, u"Pelíšky"_s, u"--page"_s, antiBot},
+         Base,
+         u"not a search result page"_s},
+        {{u"search"_s, u"--title"_s, u"Pelíšky"_s}, challenging.base(), u"could not be downloaded"_s},
+        {{u"film"_s, u"--url"_s, u"/film/1-pelisky/"_s, u"--offline"_s, u"--data-dir"_s, tmp.path()},
+         challenging.base(),
+         u"could not be downloaded"_s},
         {{u"film"_s, u"--offline"_s}, Base, u"usage"_s},
         {{u"search"_s, u"--title"_s}, Base, u"usage"_s},
         {{u"search"_s, u"--title"_s, u"  "_s}, Base, u"empty"_s},

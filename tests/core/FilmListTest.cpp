@@ -114,6 +114,12 @@ TEST_F(FilmListTest, FindsAFilmByItsKeyWithOrWithoutImdbPart)
     EXPECT_EQ(list.Adresa_CSFD(3), Base + u"/film/123"_s);
     EXPECT_EQ(list.findInUrls(u"tt0111161"_s), 3);
     EXPECT_EQ(list.findByUrl(Base + u"/film/12"_s), 2);
+
+    // The last row whose url ends with the key counts, before any row with an IMDb part.
+    list.appendFilm(film(u"Plain again"_s, u"0"_s, Base + u"/film/77"_s));
+    list.appendFilm(film(u"Match again"_s, u"0"_s, Base + u"/film/123"_s));
+    EXPECT_EQ(list.findFilmByKey(u"/77"_s), 5);
+    EXPECT_EQ(list.findFilmByKey(u"/123"_s), 6);
     EXPECT_EQ(list.findByUrl(Base + u"/film/1"_s), 0);
 }
 

@@ -109,4 +109,26 @@ QString craftedCreatorPage(const QString& name, const QString& photoPath)
     return p + QStringLiteral("<h1>%1</h1></div></body></html>").arg(name);
 }
 
+QString craftedAntiBotPage()
+{
+    return QStringLiteral(
+        "<!doctype html><html lang=\"cs\"><head><title>Ujišťujeme se, že nejste robot!</title>"
+        "<script id=\"anubis_version\" type=\"application/json\">\"v1.21.3\"</script>"
+        "<script id=\"anubis_challenge\" type=\"application/json\">{\"rules\":{\"algorithm\":"
+        "\"fast\",\"difficulty\":4},\"challenge\":\"6f1c\"}</script></head><body>"
+        "<h1 id=\"title\" class=\"centered-div\">Ujišťujeme se, že nejste robot!</h1>"
+        "<p>Načítání...</p></body></html>");
+}
+
+QString craftedLoginPage(const QString& loginBase)
+{
+    QString p = QStringLiteral("<html><head><title>Přihlášení | ČSFD</title></head><body>");
+    p += QString(3000, u' ');
+    p += QStringLiteral("<form action=\"%1/login?service=https%3A%2F%2Fwww.csfd.cz%2F\" method=\"post\">"
+                        "<input name=\"nick\"><input name=\"password\" type=\"password\">"
+                        "<button name=\"send\">Přihlásit se</button></form></body></html>")
+             .arg(loginBase);
+    return p;
+}
+
 } // namespace vidorka::test

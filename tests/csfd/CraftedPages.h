@@ -41,4 +41,10 @@ QString craftedSearchPage(const QList<CraftedResult>& results);
 // A creator page with a photo at photoPath (after "creator/photos/"), or the placeholder when empty.
 QString craftedCreatorPage(const QString& name, const QString& photoPath);
 
+// The anti-bot challenge that the site sends with status 200 instead of the page asked for.
+QString craftedAntiBotPage();
+
+// The login page with its form posting to loginBase + "/login?service=…".
+QString craftedLoginPage(const QString& loginBase);
+
 } // namespace vidorka::test

@@ -61,6 +61,11 @@ FakeHttpServer::FakeHttpServer() : m_server(std::make_unique<httplib::Server>())
             while (std::chrono::steady_clock::now() < until && m_server->is_running())
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        if (const auto chosen = r.answerAt.find(served); chosen != r.answerAt.end()) {
+            res.status = chosen->second.status;
+            res.set_content(chosen->second.body.toStdString(), r.contentType.toStdString());
+            return;
+        }
         if (served < r.failFirst) {
             res.status = 500;
             res.set_content("failure", "text/plain");
@@ -87,6 +92,9 @@ FakeHttpServer::FakeHttpServer() : m_server(std::make_unique<httplib::Server>())
     };
     m_server->Get(".*", handler);
     m_server->Post(".*", handler);
+    // Headers and body go out in separate writes: without this each answer waits for the client's
+    // delayed acknowledgement (about 40 ms).
+    m_server->set_tcp_nodelay(true);
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     // stop() before the loop runs would be lost and the destructor would wait for ever.

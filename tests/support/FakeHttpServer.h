@@ -32,6 +32,14 @@ public:
         QByteArray redirectTo;    // answer 302 with this Location
         QByteArray setCookie;     // a Set-Cookie header value
         QByteArray requireCookie; // answer 403 unless the Cookie header contains this
+        // Chosen requests of this route (0-based, counted from the route's setting) answered with
+        // this status and body instead, e.g. a 429 or an anti-bot page.
+        struct Answer
+        {
+            int status = 200;
+            QByteArray body;
+        };
+        std::map<int, Answer> answerAt;
     };
 
     struct Request

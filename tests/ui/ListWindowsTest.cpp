@@ -1,4 +1,5 @@
 #include "app/ui/Vidorka_f.h"
+#include "browsing/ui/FilmGrid.h"
 #include "core/Backups.h"
 #include "core/FilmList.h"
 #include "core/ListIo.h"

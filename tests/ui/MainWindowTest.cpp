@@ -66,10 +66,11 @@ TEST_F(MainWindowTest, ShowsTheCommandRowWithOnlyBuiltCommandsEnabled)
         if (!hint.isEmpty()) {
             EXPECT_EQ(b->toolTip(), hint);
         }
-        // With no list open, only opening one, synchronising and the menu act.
-        EXPECT_EQ(b->isEnabled(),
-                  command == Command::More || command == Command::Open || command == Command::Sync)
-            << caption.toStdString();
+        // With no list open, only commands that need no film act.
+        const bool needsNoFilm = command == Command::More || command == Command::Open ||
+                                 command == Command::Sync || command == Command::SettingsDialog ||
+                                 command == Command::Cast;
+        EXPECT_EQ(b->isEnabled(), needsNoFilm) << caption.toStdString();
     }
     EXPECT_FALSE(w.button(Command::NewList)->toolTip().isEmpty());
     EXPECT_FALSE(w.button(Command::Open)->toolTip().isEmpty());

@@ -1,16 +1,30 @@
 #include "app/cli/CliAdding.h"
 
+#include "adding/AddDialog.h"
+#include "adding/AddDialogRun.h"
+#include "adding/AddRules.h"
 #include "adding/FileEntries.h"
 #include "adding/IgnoreList.h"
 #include "adding/Scans.h"
 #include "adding/Titles.h"
 #include "adding/VideoPaths.h"
+#include "app/FilmRules.h"
 #include "app/cli/CliCommon.h"
+#include "core/Clock.h"
+#include "core/CompanionLists.h"
+#include "core/DataDir.h"
+#include "core/Endpoints.h"
 #include "core/FilmList.h"
 #include "core/ListIo.h"
+#include "core/SecretStore.h"
 #include "core/Settings.h"
+#include "core/SettingsFile.h"
+#include "core/UiDispatcher.h"
+#include "csfd/LoadingRun.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -160,7 +174,219 @@ int printScan(Json out, const ScanOutcome& outcome)
                                  (more > 0 ? QStringLiteral(" and %1 more").arg(more) : QString()));
 }
 
+const QString AddUsage =
+    QStringLiteral("vidorka-cli add FOLDER --list IN.xls --out OUT.xls [--series] [--mask T] [--ext E] "
+                   "[--by-folder-name] [--choose ROW:SLOT]... [--data-dir DIR] [--offline] [--no-wait]");
+
+// The add dialog with nobody at the keyboard: no main window, no "Vynechané soubory"; its runs go
+// to the loading run, whose film rules are the adding code's.
+class UnattendedAddHost final : public AddDialogHost, public csfd::LoadingHost
+{
+public:
+    UnattendedAddHost(const FilmList& films, const Settings& settings, IgnoreList& ignore)
+        : m_films(films), m_settings(settings), m_ignore(ignore)
+    {}
+    void setRun(AddDialogRun* run) { m_run = run; }
+
+    std::span<const FilmRecord> films() const override { return m_films.films(); }
+    void setMainWindowEnabled(bool) override {}
+    void showDialog() override {}
+    void showSkippedFiles(SkippedFiles&) override {}
+    bool startBatchSearch(csfd::SearchJob job, int waiting) override
+    {
+        return m_run->startBatchSearch(std::move(job), waiting);
+    }
+    bool startSingleSearch(csfd::SearchJob job) override { return m_run->startSingleSearch(std::move(job)); }
+    bool startAdding(csfd::DialogLoadRequest request) override
+    {
+        return m_run->startAdding(std::move(request));
+    }
+
+    void addFileToFilm(FilmList& films, int row, const QString& entry) override
+    {
+        Pridat_soubor(films, row, entry, m_settings);
+    }
+    void orderFilmFiles(FilmList& films, int row) override { Usporadat_soubory(films, row, m_settings); }
+    void unignore(const QString& entry) override { m_ignore.remove(entryPath(entry)); }
+
+private:
+    const FilmList& m_films;
+    const Settings& m_settings;
+    IgnoreList& m_ignore;
+    AddDialogRun* m_run = nullptr;
+};
+
+Json colourJson(const CellColour& c)
+{
+    if (!c)
+        return nullptr;
+    return text(QStringLiteral("#%1%2%3")
+                    .arg(c->red, 2, 16, QLatin1Char('0'))
+                    .arg(c->green, 2, 16, QLatin1Char('0'))
+                    .arg(c->blue, 2, 16, QLatin1Char('0')));
+}
+
+// "ROW:SLOT", both numbers.
+std::optional<std::pair<int, int>> parseChoice(const QString& s)
+{
+    const QStringList parts = s.split(u':');
+    bool rowOk = false;
+    bool slotOk = false;
+    if (parts.size() != 2)
+        return std::nullopt;
+    const int row = parts[0].toInt(&rowOk);
+    const int slot = parts[1].toInt(&slotOk);
+    if (!rowOk || !slotOk)
+        return std::nullopt;
+    return std::pair{row, slot};
+}
+
 } // namespace
+
+int runAdd(const QStringList& arguments)
+{
+    CommandLine line(AddUsage);
+    for (const char* option : {"list", "out", "mask", "ext"})
+        line.addValueOption(QString::fromLatin1(option));
+    line.addValueOption(QStringLiteral("choose"), true);
+    for (const char* flag : {"series", "by-folder-name", "offline", "no-wait"})
+        line.addFlag(QString::fromLatin1(flag));
+    line.addDataDirOption();
+    if (!line.parse(arguments))
+        return line.usageError();
+    if (line.positional().size() != 1)
+        return line.usageError();
+    if (!line.isSet(QStringLiteral("list")) || !line.isSet(QStringLiteral("out")))
+        return line.usageError(QStringLiteral("--list and --out are required"));
+    std::vector<std::pair<int, int>> choices;
+    for (const QString& c : line.values(QStringLiteral("choose"))) {
+        const std::optional<std::pair<int, int>> choice = parseChoice(c);
+        if (!choice)
+            return line.usageError(QStringLiteral("--choose takes ROW:SLOT, e.g. 2:1"));
+        choices.push_back(*choice);
+    }
+    const QString folder = absolute(line.positional().constFirst());
+    if (!QFileInfo(folder).isDir())
+        return fail(ExitFailure, QStringLiteral("no such folder: ") + folder);
+    const QString in = absolute(line.value(QStringLiteral("list")));
+    const QString out = line.value(QStringLiteral("out"));
+
+    int exitCode = ExitOk;
+    std::optional<LoadedList> list = openList(in, ExitFailure, &exitCode);
+    if (!list)
+        return exitCode;
+    const QString dataDir = line.dataDir();
+    Settings settings;
+    MemorySecretStore secrets;
+    const QString settingsPath = dataDir + QString::fromUtf16(DataFiles::SettingsFile);
+    if (!SettingsFile::read(settingsPath, settings, secrets) && QFileInfo::exists(settingsPath))
+        return fail(ExitFailure, QStringLiteral("cannot read %1").arg(settingsPath));
+    if (line.isSet(QStringLiteral("by-folder-name")))
+        settings.filmy_hledat_podle_nazvu_slozky = true;
+
+    FilmList films(Clock::system());
+    films.setFilms(std::move(list->films));
+    UnattendedPrompter prompter;
+    // The list's own ignore list, as the program keeps it beside the list.
+    CompanionLists companions;
+    companions.bindTo(dataDir, in);
+    companions.load(Companion::Ignored, prompter);
+    IgnoreList ignore;
+    for (const QString& entry : companions.list(Companion::Ignored))
+        ignore.add(entry);
+
+    const Endpoints endpoints = Endpoints::fromEnvironment();
+    QtUiDispatcher dispatcher(QCoreApplication::instance());
+    UnattendedAddHost host(films, settings, ignore);
+    csfd::LoadingSetup setup;
+    setup.endpoints = &endpoints;
+    setup.dataDir = dataDir;
+    setup.prompter = &prompter;
+    setup.dispatcher = &dispatcher;
+    setup.clock = &Clock::system();
+    setup.films = &films;
+    setup.host = &host;
+    setup.rules = filmFileRules(settings);
+    setup.loadSettings.nazev_podle_souboru = settings.nazev_podle_souboru;
+    setup.loadSettings.neukladat_originalni_nazev = settings.neukladat_originalni_nazev;
+    setup.offline = line.isSet(QStringLiteral("offline"));
+    if (line.isSet(QStringLiteral("no-wait")))
+        setup.forcedWaitEvery = 0;
+
+    // The run's threads are bodies on this thread; the finish step and the forced wait are timers.
+    csfd::LoadingRun loading(setup, false);
+    AddDialogRun run(loading);
+    host.setRun(&run);
+    AddDialog dialog(host, prompter, settings, ignore);
+    run.setDialog(&dialog);
+    QEventLoop loop;
+    QObject::connect(&run, &AddDialogRun::ended, &loop, &QEventLoop::quit);
+    const auto waitForRun = [&] {
+        if (dialog.runActive())
+            loop.exec();
+    };
+
+    dialog.shown();
+    dialog.setSeries(line.isSet(QStringLiteral("series")));
+    dialog.setNameFilter(line.value(QStringLiteral("mask")));
+    dialog.setExtensions(line.value(QStringLiteral("ext")));
+    dialog.setFolder(folder);
+    dialog.Prohledat();
+    waitForRun();
+
+    for (const auto& [row, slot] : choices) {
+        if (dialog.isEmpty() || row < 1 || row > dialog.rowCount() || slot < 0 || slot >= csfd::SlotCount ||
+            dialog.row(row).results[std::size_t(slot)].isEmpty())
+            return line.usageError(QStringLiteral("--choose %1:%2 names no result").arg(row).arg(slot));
+        dialog.setSelectedRow(row);
+        dialog.pickSlot(slot);
+    }
+
+    Json rows = Json::array();
+    if (!dialog.isEmpty()) {
+        for (int r = 1; r <= dialog.rowCount(); ++r) {
+            const csfd::AddRow& row = dialog.row(r);
+            const bool found = !row.chosenResult().isEmpty();
+            Json json = Json::object();
+            json["title"] = text(row.title);
+            json["shown"] = text(row.shown);
+            json["chosen"] = found ? Json(row.chosen) : Json(nullptr);
+            json["shoda"] = found ? Json(matchFactor(row)) : Json(nullptr);
+            json["colour"] = colourJson(dialog.colours(r)[2]);
+            rows.push_back(std::move(json));
+        }
+    }
+    Json skipped = Json::array();
+    for (const SkippedFiles::Row& s : dialog.scanSkips()) {
+        Json json = Json::object();
+        json["file"] = text(s.label);
+        json["path"] = text(s.path);
+        json["film"] = s.ignored ? Json(nullptr) : Json(text(s.film));
+        json["ignored"] = s.ignored;
+        skipped.push_back(std::move(json));
+    }
+
+    // "Přidat": the run takes every row; rows without a result stay.
+    dialog.Pridat_soubory(false);
+    waitForRun();
+    const csfd::RunState& state = loading.state();
+    QString error;
+    if (!writeListFile(out, films.films(), &error))
+        return fail(ExitFailure, out + QStringLiteral(": ") + error.simplified());
+
+    Json failed = Json::array();
+    for (int id : run.failedIds())
+        failed.push_back(id);
+    Json result = Json::object();
+    result["rows"] = std::move(rows);
+    result["skipped"] = std::move(skipped);
+    result["added"] = state.added;
+    result["failed"] = std::move(failed);
+    printJson(result);
+    if (state.stoppedRefused)
+        return fail(ExitUsage, csfd::LoadingTexts::Refused);
+    return ExitOk;
+}
 
 int runScan(const QStringList& arguments)
 {

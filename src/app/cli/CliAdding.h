@@ -4,6 +4,9 @@
 
 namespace vidorka::cli {
 
+// "add FOLDER --list IN.xls --out OUT.xls [--series] [--mask T] [--ext E] [--by-folder-name]
+// [--choose ROW:SLOT]... [--data-dir DIR] [--offline] [--no-wait]": the add dialog unattended.
+int runAdd(const QStringList& arguments);
 // "scan FOLDER [--mask TEXT] [--ext LIST] [--by-folder-name] [--list FILE.xls] [--ignore PATH]..."
 int runScan(const QStringList& arguments);
 // "scan-watched FOLDER... [--list FILE.xls] [--ignore PATH]..."

@@ -4,6 +4,7 @@
 #include "adding/Titles.h"
 #include "app/FilmRules.h"
 #include "app/cli/CliCommon.h"
+#include "app/cli/CliLoading.h"
 #include "core/DataDir.h"
 #include "core/Endpoints.h"
 #include "core/FilmList.h"
@@ -13,6 +14,7 @@
 #include "core/SettingsFile.h"
 #include "csfd/FilmLoader.h"
 #include "csfd/HttpConnection.h"
+#include "csfd/PageKinds.h"
 #include "csfd/Retry.h"
 #include "csfd/Search.h"
 
@@ -73,8 +75,9 @@ int search(const CommandLine& line)
         csfd::RetryEnvironment env{prompter, nullptr, {}, &abortRun};
         csfd::ConnectionHandle connection =
             csfd::HttpConnection::open(csfd::HttpConnection::Kind::Csfd, endpoints);
-        const std::optional<QByteArray> body = csfd::downloadWithRetry(
-            connection, query.address, csfd::DownloadTarget::SearchPage, env, query.address);
+        const std::optional<QByteArray> body =
+            csfd::downloadWithRetry(connection, query.address, csfd::DownloadTarget::SearchPage, env,
+                                    query.address, csfd::isSearchPage);
         if (!body)
             return fail(QStringLiteral("the search page could not be downloaded: %1").arg(query.address));
         page = QString::fromUtf8(*body);
@@ -139,6 +142,8 @@ int film(const CommandLine& line)
         QString error;
         if (!readPage(line.value(QStringLiteral("page")), page, error))
             return fail(error);
+        if (!csfd::isFilmPage(page.toUtf8()))
+            return fail(QStringLiteral("not a film page: %1").arg(line.value(QStringLiteral("page"))));
     }
 
     const QString dataDir = line.dataDir();
@@ -176,6 +181,8 @@ int runCsfd(const QStringList& arguments)
 {
     CommandLine line(Usage);
     const QString command = arguments.value(0);
+    if (command == u"update" || command == u"add-addresses")
+        return runLoading(arguments);
     if (command == u"search") {
         line.addValueOption(QStringLiteral("title"));
         line.addValueOption(QStringLiteral("page"));

@@ -1,6 +1,7 @@
 #include "app/cli/CliAdding.h"
 #include "app/cli/CliBrowsing.h"
 #include "app/cli/CliCsfd.h"
+#include "app/cli/CliDetail.h"
 #include "app/cli/CliGrid.h"
 #include "app/cli/CliList.h"
 #include "app/cli/CliMedia.h"
@@ -25,9 +26,11 @@ struct Subcommand
 
 // clang-format off
 const Subcommand Subcommands[] = {
+    {u"add", cli::runAdd},
     {u"copy", cli::runCopy},
     {u"countries", cli::runCountries},
     {u"csfd", cli::runCsfd},
+    {u"detail", cli::runDetail},
     {u"entries", cli::runEntries},
     {u"export", cli::runExport},
     {u"filter", cli::runFilter},

@@ -73,6 +73,9 @@ bool isBuilt(Command c)
     case Command::RenameFiles:
     case Command::RandomFilm:
     case Command::Sync:
+    case Command::Cast:
+    case Command::Statistics:
+    case Command::SettingsDialog:
         return true;
     default:
         return false;

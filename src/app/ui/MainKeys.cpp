@@ -1,8 +1,12 @@
 #include "app/ui/MainKeys.h"
 
+#include "browsing/GridMouse.h"
+
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QToolTip>
 #include <QWidget>
 
 namespace vidorka {
@@ -26,16 +30,28 @@ MainKeys::MainKeys(QWidget* window, std::function<void(WindowCommand)> run)
     qApp->installEventFilter(this);
 }
 
+void MainKeys::setLongTooltipArea(QWidget* area)
+{
+    m_longTooltips = area;
+}
+
 bool MainKeys::eventFilter(QObject* watched, QEvent* event)
 {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != m_window)
+        return QObject::eventFilter(watched, event);
     if (!m_altSeen && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == m_window) {
-            m_altSeen = true;
-            qApp->removeEventFilter(this);
-            emit firstAlt();
-        }
+        m_altSeen = true;
+        emit firstAlt();
+    }
+    // A control's own hint stays 5 s over the filter row and 2.5 s elsewhere; views show their
+    // items' hints themselves.
+    if (event->type() == QEvent::ToolTip && !widget->toolTip().isEmpty()) {
+        const bool filterRow = m_longTooltips && m_longTooltips->isAncestorOf(widget);
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), widget->toolTip(), widget, {},
+                           filterRow ? GridTooltipMs : OtherTooltipMs);
+        return true;
     }
     return QObject::eventFilter(watched, event);
 }

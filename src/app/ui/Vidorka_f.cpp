@@ -5,12 +5,15 @@
 #include "browsing/FilterCondition.h"
 #include "browsing/GridColumns.h"
 #include "browsing/MainLayout.h"
+#include "browsing/ui/CastSidebar.h"
+#include "browsing/ui/DetailPanel.h"
 #include "browsing/ui/FilmCellDelegate.h"
 #include "browsing/ui/FilmGrid.h"
 #include "browsing/ui/FilmTableModel.h"
 #include "browsing/ui/FilterBar.h"
 #include "browsing/ui/Pickers_f.h"
 #include "browsing/ui/ShownRowsModel.h"
+#include "browsing/ui/ValueEditors_f.h"
 #include "core/Clock.h"
 #include "core/DataDir.h"
 #include "core/Endpoints.h"
@@ -166,6 +169,7 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     m_uiDispatcher = std::make_unique<QtUiDispatcher>(this);
     buildRenaming();
     buildSync();
+    buildSettingsDialog();
     m_commands->onCopy([this] { copyCommand(); });
     if (m_env.checkForUpdates)
         startUpdates();
@@ -214,6 +218,7 @@ void TForm1::buildGrid()
     // The row follows the window's width; the window's minimum size comes from the layout rules.
     m_filterBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     column->addWidget(m_filterBar);
+    m_keys->setLongTooltipArea(m_filterBar);
     connect(m_filterBar, &FilterBar::filtersChanged, this, &TForm1::applyFilterChange);
     connect(m_filterBar, &FilterBar::focusGridRequested, this, [this] { m_grid->setFocus(); });
     connect(m_filterBar, &FilterBar::pickerRequested, this, &TForm1::openPicker);
@@ -242,6 +247,7 @@ void TForm1::buildGrid()
     connect(m_grid, &FilmGrid::contextMenuRequested, this,
             [this](QPoint at) { m_commands->contextMenu()->popup(at); });
     connect(m_grid, &FilmGrid::keyCommand, this, &TForm1::gridKeyCommand);
+    connect(m_grid, &FilmGrid::resized, this, &TForm1::layoutColumns);
     connect(m_grid, &FilmGrid::typed, this,
             [this](const QString& typed) { m_filterBar->typeIntoTitle(typed); });
     QHeaderView* header = m_grid->horizontalHeader();
@@ -254,7 +260,7 @@ void TForm1::buildGrid()
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TForm1::currentFilmChanged);
     connect(header, &QHeaderView::sectionResized, this, &TForm1::followColumns);
-    column->addWidget(m_grid, 1);
+    buildDetail(column, m_grid);
 }
 
 void TForm1::headerClicked(int column)
@@ -303,6 +309,7 @@ void TForm1::Povolit(bool selectFirst)
 void TForm1::Zakazat()
 {
     m_commands->Zakazat();
+    m_detail->clear();
     m_grid->setEnabled(false);
 }
 
@@ -383,15 +390,19 @@ void TForm1::layoutColumns()
     input.dpi = logicalDpiX();
     const MainLayout layout = computeMainLayout(input);
     // The grid's own frame and scroll bar take their room from the widest column's share.
-    for (const ColumnSpan& column : layout.columns)
+    int total = 0;
+    for (const ColumnSpan& column : layout.columns) {
         m_grid->setColumnWidth(column.col, column.span.width);
+        total += column.span.width;
+    }
+    // This platform's frames and scroll bar may be wider than the design's: the title column gives
+    // up the difference rather than the grid scrolling sideways.
+    const int overflow = total - m_grid->viewport()->width();
+    if (overflow > 0 && m_grid->viewport()->width() > 0)
+        m_grid->setColumnWidth(Col::Title, std::max(60, m_grid->columnWidth(Col::Title) - overflow));
+    if (m_detail)
+        m_detail->setExtraWidth(layout.extra);
     followColumns();
-}
-
-void TForm1::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    layoutColumns();
 }
 
 void TForm1::applyPeriodicSave()
@@ -594,6 +605,20 @@ void TForm1::windowCommand(WindowCommand command)
     case WindowCommand::CycleSeries:
         m_filterBar->stepTriState(m_filterBar->seriesBox());
         break;
+    case WindowCommand::FilmCsfd:
+        m_detail->clickCsfd();
+        break;
+    case WindowCommand::FilmImdb:
+        m_detail->clickImdb();
+        break;
+    case WindowCommand::FocusNote:
+        if (m_detail->noteBox()->isEnabled())
+            m_detail->noteBox()->setFocus();
+        break;
+    case WindowCommand::FocusActorBox:
+        if (m_settings.herci_s_fotkami)
+            m_detail->sidebar()->filterBox()->setFocus();
+        break;
     case WindowCommand::SwitchRatingDb:
         if (!m_settings.obe_hodnoceni)
             m_filterBar->switchRatingDatabase();
@@ -614,6 +639,10 @@ void TForm1::gridKeyCommand(GridKey key, Qt::KeyboardModifiers modifiers)
     case GridKey::RefreshDetail:
         currentFilmChanged();
         break;
+    case GridKey::PreviousFile:
+    case GridKey::NextFile:
+        m_detail->selectAdjacentFile(key == GridKey::NextFile);
+        break;
     default:
         // Removing, playing and switching files arrive with their windows.
         break;
@@ -622,10 +651,10 @@ void TForm1::gridKeyCommand(GridKey key, Qt::KeyboardModifiers modifiers)
 
 void TForm1::currentFilmChanged()
 {
-    const QModelIndex current = m_grid->currentIndex();
-    const bool hasFiles =
-        current.isValid() && !m_films->cell(m_shown->filmRow(current.row()), Col::Files).isEmpty();
+    const int filmRow = m_grid->currentFilmRow();
+    const bool hasFiles = filmRow > 0 && !m_films->cell(filmRow, Col::Files).isEmpty();
     m_commands->setEnabled(Command::Media, hasFiles && m_grid->isEnabled());
+    showDetail(m_grid->isEnabled() ? filmRow : 0);
 }
 
 void TForm1::reapplyFilters()
@@ -667,6 +696,7 @@ void TForm1::applyPicker(bool genres)
 void TForm1::Vycistit()
 {
     m_filterBar->resetAll();
+    m_detail->sidebar()->setActorFilter(m_filterBar->state().actors);
     for (PickerWindow* p :
          {static_cast<PickerWindow*>(m_genrePicker), static_cast<PickerWindow*>(m_countryPicker)}) {
         if (p)

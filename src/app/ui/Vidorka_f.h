@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SettingsDialogLogic.h"
 #include "app/ui/MainCommands.h"
 #include "browsing/Keys.h"
 #include "browsing/Sorting.h"
@@ -14,6 +15,7 @@ class QAction;
 class QPushButton;
 class QTableView;
 class QTimer;
+class QVBoxLayout;
 
 namespace vidorka {
 
@@ -41,6 +43,11 @@ class FilmList;
 class FilmCellDelegate;
 class FilmGrid;
 class MainKeys;
+class DetailPanel;
+class StatisticsWindow;
+class WatchedDateDialog;
+class CustomValueEditor;
+class FilmGridRows;
 class PickerWindow;
 class GenrePickerWindow;
 class CountryPickerWindow;
@@ -48,10 +55,11 @@ class FilmTableModel;
 class FilterBar;
 class ShownRowsModel;
 class OpenListDialog;
+class SettingsDialog;
 
 // The main window: the command buttons, the film grid, and the program's start-up and closing.
 // UI thread.
-class TForm1 final : public QMainWindow, private ListFileHost
+class TForm1 final : public QMainWindow, private ListFileHost, private SettingsDialogHost
 {
     Q_OBJECT
 
@@ -73,10 +81,14 @@ public:
     QAction* menuAction(Command c) const;
     FilmGrid* grid() const { return m_grid; }
     FilterBar* filterBar() const { return m_filterBar; }
+    DetailPanel* detailPanel() const { return m_detail; }
     // The genre (true) or country (false) picker, made when first needed.
     PickerWindow* picker(bool genres);
 
     OpenListDialog* openListDialog() const { return m_openList; }
+    SettingsDialog* settingsDialog() const { return m_settingsDialog; }
+    // "&Nastavení" (F6), the wizard and the synchronisation's "&Otevřít nastavení".
+    void openSettings();
     BackupsWindow* backupsWindow() const { return m_backupsWindow; }
 
     // The busy windows "Otevírání" and "Dokončování", shown by long operations.
@@ -119,7 +131,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -137,6 +148,11 @@ private:
     void startUpdates();
     void buildRenaming();
     void buildSync();
+    // The detail panel below the grid, the cast sidebar beside it, the editors and statistics.
+    void buildDetail(QVBoxLayout* column, QWidget* grid);
+    void toggleSidebar();
+    void openEditor(int filmRow, int column);
+    void showDetail(int filmRow);
     // Ctrl+C and "Kopírovat": selected text, else the films through the clipboard template.
     void copyCommand();
     TemplateEditorGroup& templates();
@@ -165,6 +181,26 @@ private:
     void companionListsLoaded() override;
     void focusGrid() override;
 
+    // SettingsDialogHost
+    void buildSettingsDialog();
+    void columnsChanged() override;
+    void headerCaptionsChanged() override;
+    QRect mainWindowFrame() const override { return frameGeometry(); }
+    QRect workArea() const override;
+    bool mainWindowMaximised() const override { return isMaximized(); }
+    void setMainWindowFrame(const QRect& frame) override;
+    void detailPanelChanged() override;
+    void hoverHighlightChanged() override;
+    void hoverDelayChanged(int milliseconds) override;
+    void wheelModeChanged() override;
+    void periodicSaveChanged() override { applyPeriodicSave(); }
+    void recountHd() override;
+    void reorderFiles() override;
+    // Until the wizard exists nothing starts the first-start chain.
+    bool firstStartPending() const override { return false; }
+    void firstStartClosed() override;
+    void restoreMainWindow() override;
+
     AppEnvironment m_env;
     Settings m_settings;
     std::unique_ptr<Prompter> m_ownPrompter;
@@ -189,6 +225,7 @@ private:
     BusyWindow* m_finishing = nullptr;
     OpenListDialog* m_openList = nullptr;
     BackupsWindow* m_backupsWindow = nullptr;
+    SettingsDialog* m_settingsDialog = nullptr;
     SortState m_sort;
     std::unique_ptr<QtUiDispatcher> m_uiDispatcher;
     std::unique_ptr<update::UpdateController> m_updates;
@@ -196,6 +233,11 @@ private:
     std::unique_ptr<sync::SyncController> m_sync;
     sync::Synchronizace_f* m_syncWindow = nullptr;
     TemplateEditorGroup* m_templates = nullptr;
+    DetailPanel* m_detail = nullptr;
+    StatisticsWindow* m_stats = nullptr;
+    WatchedDateDialog* m_watchedDialog = nullptr;
+    CustomValueEditor* m_customEditor = nullptr;
+    std::unique_ptr<FilmGridRows> m_editorRows;
     QString m_captionBase = QStringLiteral("Vidorka");
     MediaWindow* m_media = nullptr;
     std::unique_ptr<DiskFs> m_disk;

@@ -2,40 +2,15 @@
 
 #include "browsing/GridMouse.h"
 #include "browsing/ui/ShownRowsModel.h"
+#include "browsing/ui/StarPainter.h"
 #include "core/FilmColumns.h"
 #include "core/FilmList.h"
 
 #include <QApplication>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyle>
-#include <cmath>
 
 namespace vidorka {
-
-namespace {
-
-constexpr int StarSize = 17;
-
-// A five-pointed star filling a StarSize square at topLeft.
-QPainterPath starPath(QPointF topLeft)
-{
-    QPainterPath path;
-    const QPointF centre = topLeft + QPointF(StarSize / 2.0, StarSize / 2.0 + 0.5);
-    for (int i = 0; i < 10; ++i) {
-        const double radius = i % 2 == 0 ? StarSize / 2.0 : StarSize / 4.6;
-        const double angle = -M_PI / 2 + i * M_PI / 5;
-        const QPointF p = centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
-        if (i == 0)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
-    }
-    path.closeSubpath();
-    return path;
-}
-
-} // namespace
 
 FilmCellDelegate::FilmCellDelegate(const FilmList& films, const ShownRowsModel& shown, QObject* parent)
     : QStyledItemDelegate(parent), m_films(films), m_shown(shown)
@@ -147,11 +122,8 @@ void FilmCellDelegate::paintOwnRating(QPainter* painter, const QRect& cell, cons
     }
     if (drawing.kind != OwnRatingDrawing::Stars)
         return;
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(220, 20, 20, drawing.faded ? 128 : 255));
     for (int i = 0; i < drawing.stars; ++i)
-        painter->drawPath(starPath(QPointF(cell.left() + StarFirstX + i * StarStepX, cell.top() + 1)));
+        paintStar(painter, QPointF(cell.left() + StarFirstX + i * StarStepX, cell.top() + 1), drawing.faded);
 }
 
 void FilmCellDelegate::paintWatched(QPainter* painter, const QStyleOptionViewItem& option,

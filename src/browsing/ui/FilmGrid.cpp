@@ -252,6 +252,12 @@ bool FilmGrid::viewportEvent(QEvent* event)
     return QTableView::viewportEvent(event);
 }
 
+void FilmGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    emit resized();
+}
+
 void FilmGrid::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();

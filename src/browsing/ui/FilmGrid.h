@@ -46,6 +46,8 @@ signals:
     // Own ratings or watched flags changed by a click.
     void filmsEdited();
     void playRequested();
+    // The view changed its size: the window fits the columns to it.
+    void resized();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -57,6 +59,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void hoverAt(QPoint pos);

@@ -294,6 +294,14 @@ void FilterBar::followColumns(int titleWidth, int genresWidth, int directorWidth
     m_countries->setFixedWidth(countryWidth);
 }
 
+void FilterBar::setActorFilter(const QString& text)
+{
+    if (m_state.actors == text)
+        return;
+    m_state.actors = text;
+    emit filtersChanged();
+}
+
 void FilterBar::switchRatingDatabase()
 {
     (m_csfd->isChecked() ? m_imdb : m_csfd)->click();

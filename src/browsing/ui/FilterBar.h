@@ -63,6 +63,8 @@ public:
     QLineEdit* genresBox() const { return m_genres; }
     QLineEdit* countriesBox() const { return m_countries; }
 
+    // The cast sidebar's actor box: its text filters the actors.
+    void setActorFilter(const QString& text);
     // F12 while one rating is shown: the other database's radio button.
     void switchRatingDatabase();
     // The first Alt of the run: "Zhl." shows the letter of its Alt key.
