@@ -34,7 +34,7 @@ CellColour matchColour(double f)
     if (f <= 0)
         return std::nullopt;
     const int t = nearestEven(f * f * 128);
-    return Rgb{255 - t, 255, 255 - t};
+    return TableRgb{255 - t, 255, 255 - t};
 }
 
 CellColour matchTextColour(double f)
@@ -43,7 +43,7 @@ CellColour matchTextColour(double f)
         return DarkGreen;
     if (f <= 0)
         return std::nullopt;
-    return Rgb{0, nearestEven(f * f * 127), 0};
+    return TableRgb{0, nearestEven(f * f * 127), 0};
 }
 
 CellColour selectionTextColour(bool marked, const CellColour& firstColumn)
@@ -54,7 +54,7 @@ CellColour selectionTextColour(bool marked, const CellColour& firstColumn)
         return std::nullopt;
     if (*firstColumn == LimeGreen)
         return DarkGreen;
-    return Rgb{0, 255 - firstColumn->red, 0};
+    return TableRgb{0, 255 - firstColumn->red, 0};
 }
 
 QString withInfo(const QString& name, const QString& info)

@@ -11,20 +11,20 @@ struct SearchResult;
 } // namespace csfd
 
 // A colour of the add table as red, green and blue, 0..255.
-struct Rgb
+struct TableRgb
 {
     int red = 0;
     int green = 0;
     int blue = 0;
-    bool operator==(const Rgb&) const = default;
+    bool operator==(const TableRgb&) const = default;
 };
 // A cell or text colour; nothing is the normal one.
-using CellColour = std::optional<Rgb>;
+using CellColour = std::optional<TableRgb>;
 
-inline constexpr Rgb LimeGreen{0, 255, 0};
-inline constexpr Rgb DarkGreen{0, 128, 0};
-inline constexpr Rgb MarkColour{255, 127, 127};
-inline constexpr Rgb SelectionRed{255, 0, 0};
+inline constexpr TableRgb LimeGreen{0, 255, 0};
+inline constexpr TableRgb DarkGreen{0, 128, 0};
+inline constexpr TableRgb MarkColour{255, 127, 127};
+inline constexpr TableRgb SelectionRed{255, 0, 0};
 
 // How well the row's chosen result matches its search text, 0..1: the better of the result's
 // title and other name, each followed by the year when the search text holds it.

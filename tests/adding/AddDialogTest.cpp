@@ -50,10 +50,10 @@ TEST_P(MatchColours, FollowTheFactorWithHalvesToEven)
 INSTANTIATE_TEST_SUITE_P(Table, MatchColours,
                          ::testing::Values(ColourCase{1, LimeGreen, DarkGreen},
                                            ColourCase{0, std::nullopt, std::nullopt},
-                                           ColourCase{0.0625, Rgb{255, 255, 255}, Rgb{0, 0, 0}},
-                                           ColourCase{0.1875, Rgb{251, 255, 251}, Rgb{0, 4, 0}},
-                                           ColourCase{0.3125, Rgb{243, 255, 243}, Rgb{0, 12, 0}},
-                                           ColourCase{0.5, Rgb{223, 255, 223}, Rgb{0, 32, 0}}));
+                                           ColourCase{0.0625, TableRgb{255, 255, 255}, TableRgb{0, 0, 0}},
+                                           ColourCase{0.1875, TableRgb{251, 255, 251}, TableRgb{0, 4, 0}},
+                                           ColourCase{0.3125, TableRgb{243, 255, 243}, TableRgb{0, 12, 0}},
+                                           ColourCase{0.5, TableRgb{223, 255, 223}, TableRgb{0, 32, 0}}));
 
 struct NameCase
 {
@@ -284,7 +284,7 @@ TEST_F(AddFlow, ScanSearchesEachTitleOnceAndColoursTheRows)
         EXPECT_EQ(dialog->row(r).chosen, 0) << r;
         EXPECT_EQ(dialog->row(r).chosenResult().address, server.base() + u"/film/1-pelisky/"_s) << r;
         // Shoda 5/7: 128 × 25/49 = 65.3.
-        EXPECT_EQ(dialog->colours(r)[0], (Rgb{190, 255, 190})) << r;
+        EXPECT_EQ(dialog->colours(r)[0], (TableRgb{190, 255, 190})) << r;
     }
     // The first row is current after the first search; the panel shows its results.
     EXPECT_EQ(dialog->currentRow(), 1);

@@ -114,9 +114,9 @@ TEST_F(ListWindowsTest, PastingOneListFileIntoTheOpenListDialogOpensIt)
     w.settings().seznamy = first + u'|';
     w.show();
 
-    // Anything but one ".xls" (the extension compared exactly) closes the dialog and opens nothing.
-    const QList<QStringList> notLists = {
-        {pasted, first}, {tmp.filePath(u"Seznam.XLS"_s)}, {tmp.filePath(u"film.avi"_s)}};
+    // Anything but one ".xls" (the extension compared exactly) closes the dialog and opens no list;
+    // such files are for the add dialog, which finds no video among these.
+    const QList<QStringList> notLists = {{pasted, first}, {tmp.filePath(u"Seznam.XLS"_s)}};
     for (const QStringList& paths : notLists) {
         EXPECT_FALSE(ListFile::isSingleListFile(paths)) << paths.join(u' ').toStdString();
         w.button(Command::Open)->click();
@@ -130,6 +130,7 @@ TEST_F(ListWindowsTest, PastingOneListFileIntoTheOpenListDialogOpensIt)
         QTest::keyClick(w.openListDialog()->table(), Qt::Key_V, Qt::ControlModifier);
         EXPECT_FALSE(w.openListDialog()->isVisible());
         EXPECT_EQ(w.films().filmCount(), 0);
+        EXPECT_TRUE(w.isEnabled());
     }
 
     w.button(Command::Open)->click();

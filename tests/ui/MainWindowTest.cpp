@@ -69,7 +69,7 @@ TEST_F(MainWindowTest, ShowsTheCommandRowWithOnlyBuiltCommandsEnabled)
         // With no list open, only commands that need no film act.
         const bool needsNoFilm = command == Command::More || command == Command::Open ||
                                  command == Command::Sync || command == Command::SettingsDialog ||
-                                 command == Command::Cast;
+                                 command == Command::Cast || command == Command::Add;
         EXPECT_EQ(b->isEnabled(), needsNoFilm) << caption.toStdString();
     }
     EXPECT_FALSE(w.button(Command::NewList)->toolTip().isEmpty());

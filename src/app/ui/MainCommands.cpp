@@ -76,6 +76,8 @@ bool isBuilt(Command c)
     case Command::Cast:
     case Command::Statistics:
     case Command::SettingsDialog:
+    case Command::Add:
+    case Command::Update:
         return true;
     default:
         return false;

@@ -1,5 +1,9 @@
 #include "app/ui/Vidorka_f.h"
 
+#include "adding/AddDialog.h"
+#include "adding/AddDialogRun.h"
+#include "adding/IgnoreList.h"
+#include "app/ui/AddingHost.h"
 #include "app/ui/MainKeys.h"
 #include "browsing/Edits.h"
 #include "browsing/FilterCondition.h"
@@ -30,6 +34,7 @@
 #include "core/ui/QtFileChooser.h"
 #include "core/ui/QtPrompter.h"
 #include "core/ui/Zalohy_f.h"
+#include "csfd/LoadingRun.h"
 #include "media/MediaValues.h"
 #include "media/RenameFs.h"
 #include "media/RenameTemplate.h"
@@ -169,6 +174,7 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     m_uiDispatcher = std::make_unique<QtUiDispatcher>(this);
     buildRenaming();
     buildSync();
+    buildAdding();
     buildSettingsDialog();
     m_commands->onCopy([this] { copyCommand(); });
     if (m_env.checkForUpdates)
@@ -494,7 +500,8 @@ void TForm1::filesDropped(const QStringList& paths)
 {
     if (ListFile::isSingleListFile(paths))
         openAutomatic(paths.constFirst());
-    // Other files are for adding films, which this build does not have yet.
+    else if (!paths.isEmpty())
+        openAddDialog(paths);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
@@ -770,6 +777,13 @@ bool TForm1::writeSettingsFiles()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // A close during a loading run ends the run first; the window closes when it has finished.
+    if (m_loading->active()) {
+        m_closeAfterRun = true;
+        m_loading->Prerusit();
+        event->ignore();
+        return;
+    }
     // The stored position is the frame's, as move() takes it; the size is the outer size.
     const QRect normal = normalGeometry();
     const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();

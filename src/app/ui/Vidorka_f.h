@@ -56,12 +56,24 @@ class FilterBar;
 class ShownRowsModel;
 class OpenListDialog;
 class SettingsDialog;
+class AddingHost;
+class AddDialog;
+class AddDialogRun;
+class AddDialogWindow;
+class SkippedFilesDialog;
+class IgnoreList;
+struct Endpoints;
+namespace csfd {
+class LoadingRun;
+class LoadingWindows;
+} // namespace csfd
 
 // The main window: the command buttons, the film grid, and the program's start-up and closing.
 // UI thread.
 class TForm1 final : public QMainWindow, private ListFileHost, private SettingsDialogHost
 {
     Q_OBJECT
+    friend class AddingHost;
 
 public:
     explicit TForm1(const AppEnvironment& env, QWidget* parent = nullptr);
@@ -86,6 +98,8 @@ public:
     PickerWindow* picker(bool genres);
 
     OpenListDialog* openListDialog() const { return m_openList; }
+    AddDialogWindow* addWindow() const { return m_addWindow; }
+    csfd::LoadingRun* loadingRun() const { return m_loading.get(); }
     SettingsDialog* settingsDialog() const { return m_settingsDialog; }
     // "&Nastavení" (F6), the wizard and the synchronisation's "&Otevřít nastavení".
     void openSettings();
@@ -131,6 +145,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -148,6 +163,12 @@ private:
     void startUpdates();
     void buildRenaming();
     void buildSync();
+    // The add dialog and the loading run.
+    void buildAdding();
+    // "Přidat", or files dropped or pasted (they go straight into the dialog).
+    void openAddDialog(const QStringList& files);
+    void addDialogHidden();
+    void loadingFinished(bool keepDialogOpen);
     // The detail panel below the grid, the cast sidebar beside it, the editors and statistics.
     void buildDetail(QVBoxLayout* column, QWidget* grid);
     void toggleSidebar();
@@ -231,6 +252,17 @@ private:
     std::unique_ptr<update::UpdateController> m_updates;
     // After the dispatcher: its worker is joined first.
     std::unique_ptr<sync::SyncController> m_sync;
+    // In this order: the run outlives the dialog's objects and is joined before what it uses goes.
+    std::unique_ptr<Endpoints> m_endpoints;
+    std::unique_ptr<IgnoreList> m_ignore;
+    std::unique_ptr<AddingHost> m_addingHost;
+    std::unique_ptr<csfd::LoadingRun> m_loading;
+    std::unique_ptr<AddDialogRun> m_addRun;
+    std::unique_ptr<AddDialog> m_addDialog;
+    AddDialogWindow* m_addWindow = nullptr;
+    SkippedFilesDialog* m_skippedWindow = nullptr;
+    csfd::LoadingWindows* m_loadingWindows = nullptr;
+    bool m_closeAfterRun = false;
     sync::Synchronizace_f* m_syncWindow = nullptr;
     TemplateEditorGroup* m_templates = nullptr;
     DetailPanel* m_detail = nullptr;

@@ -1,0 +1,217 @@
+// The main window's side of adding and loading films: the add dialog, the loading run and what a
+// run asks of the window.
+#include "adding/AddDialog.h"
+#include "adding/AddDialogRun.h"
+#include "adding/FileEntries.h"
+#include "adding/IgnoreList.h"
+#include "adding/ui/Pridat_f.h"
+#include "adding/ui/Vynechane_soubory_f.h"
+#include "app/FilmRules.h"
+#include "app/ui/AddingHost.h"
+#include "app/ui/Vidorka_f.h"
+#include "browsing/ui/FilmGrid.h"
+#include "browsing/ui/ShownRowsModel.h"
+#include "core/CompanionLists.h"
+#include "core/Endpoints.h"
+#include "core/ErrorLog.h"
+#include "core/FilmList.h"
+#include "core/ListFile.h"
+#include "core/UiDispatcher.h"
+#include "csfd/LoadingRun.h"
+#include "csfd/ui/LoadingWindows.h"
+
+#include <QEvent>
+
+namespace vidorka {
+
+std::span<const FilmRecord> AddingHost::films() const
+{
+    return w.m_films->films();
+}
+
+void AddingHost::setMainWindowEnabled(bool enabled)
+{
+    w.setEnabled(enabled);
+}
+
+void AddingHost::showDialog()
+{
+    w.m_addWindow->show();
+    w.m_addWindow->raise();
+    w.m_addWindow->activateWindow();
+}
+
+void AddingHost::showSkippedFiles(SkippedFiles& skipped)
+{
+    w.m_skippedWindow->showFiles(skipped);
+}
+
+bool AddingHost::startBatchSearch(csfd::SearchJob job, int waitingRows)
+{
+    return w.m_addRun->startBatchSearch(std::move(job), waitingRows);
+}
+
+bool AddingHost::startSingleSearch(csfd::SearchJob job)
+{
+    return w.m_addRun->startSingleSearch(std::move(job));
+}
+
+bool AddingHost::startAdding(csfd::DialogLoadRequest request)
+{
+    return w.m_addRun->startAdding(std::move(request));
+}
+
+void AddingHost::setCurrentFilm(int row)
+{
+    const int shown = w.m_shown->shownRow(row);
+    if (shown >= 0)
+        w.m_grid->selectShown(shown);
+}
+
+void AddingHost::setFiltering(bool on)
+{
+    w.setLoadingFilms(!on);
+}
+
+int AddingHost::topVisibleRow() const
+{
+    const int shown = w.m_grid->rowAt(0);
+    return shown < 0 ? 0 : w.m_shown->filmRow(shown);
+}
+
+void AddingHost::Povolit_stahovani(bool state)
+{
+    w.setBusy(!state);
+    w.m_commands->setEnabled(Command::Add, state);
+}
+
+csfd::LoginSettings AddingHost::loginSettings() const
+{
+    return {w.m_settings.stahovat_moje_hodnoceni, w.m_settings.login, w.m_settings.heslo};
+}
+
+void AddingHost::showLoginDialog()
+{
+    csfd::LoginSettings login = loginSettings();
+    csfd::applyLoginChoice(w.m_loadingWindows->Prihlaseni(login.login), login,
+                           w.m_settings.rememberCredentials);
+    w.m_settings.stahovat_moje_hodnoceni = login.stahovat_moje_hodnoceni;
+    w.m_settings.login = login.login;
+    // Kept in the keyring when the settings are written, never in the file.
+    w.m_settings.heslo = login.heslo;
+}
+
+void AddingHost::loginFailed()
+{
+    w.m_settings.rememberCredentials = false;
+}
+
+void AddingHost::forgetPassword()
+{
+    w.m_settings.heslo.clear();
+}
+
+void AddingHost::addFileToFilm(FilmList& films, int row, const QString& entry)
+{
+    Pridat_soubor(films, row, entry, w.m_settings);
+}
+
+void AddingHost::orderFilmFiles(FilmList& films, int row)
+{
+    Usporadat_soubory(films, row, w.m_settings);
+}
+
+void AddingHost::unignore(const QString& entry)
+{
+    w.m_ignore->remove(entryPath(entry));
+}
+
+void AddingHost::runFinished(const Finish& finish)
+{
+    w.loadingFinished(finish.keepDialogOpen);
+}
+
+void TForm1::buildAdding()
+{
+    m_endpoints = std::make_unique<Endpoints>(Endpoints::fromEnvironment());
+    m_ignore = std::make_unique<IgnoreList>();
+    m_addingHost = std::make_unique<AddingHost>(*this);
+
+    csfd::LoadingSetup setup;
+    setup.endpoints = m_endpoints.get();
+    setup.dataDir = m_env.dataDir;
+    setup.prompter = m_prompter;
+    setup.errorLog = m_errorLog.get();
+    setup.dispatcher = m_uiDispatcher.get();
+    setup.clock = m_env.clock;
+    setup.films = m_films;
+    setup.host = m_addingHost.get();
+    setup.rules = filmFileRules(m_settings);
+    setup.loadSettings.nazev_podle_souboru = m_settings.nazev_podle_souboru;
+    setup.loadSettings.neukladat_originalni_nazev = m_settings.neukladat_originalni_nazev;
+    setup.loadSettings.stahovat_moje_hodnoceni = m_settings.stahovat_moje_hodnoceni;
+    m_loading = std::make_unique<csfd::LoadingRun>(setup, true);
+    m_loadingWindows = new csfd::LoadingWindows(*m_loading, this);
+    m_addRun = std::make_unique<AddDialogRun>(*m_loading);
+    m_addDialog = std::make_unique<AddDialog>(*m_addingHost, *m_prompter, m_settings, *m_ignore);
+    m_addRun->setDialog(m_addDialog.get());
+    m_addWindow = new AddDialogWindow(*m_addDialog, m_settings, *m_chooser, m_endpoints->csfdBase, this);
+    m_addWindow->installEventFilter(this);
+    m_skippedWindow = new SkippedFilesDialog(this);
+    connect(m_loading.get(), &csfd::LoadingRun::finished, this, [this] {
+        if (m_closeAfterRun)
+            close();
+    });
+
+    m_commands->onTriggered(Command::Add, [this] { openAddDialog({}); });
+    m_commands->onTriggered(Command::Update, [this] { m_loading->startUpdate(); });
+}
+
+void TForm1::openAddDialog(const QStringList& files)
+{
+    if (m_loading->active())
+        return;
+    // The dialog works on the list's ignore list; what it changes goes back when it hides.
+    m_ignore->clear();
+    for (const QString& entry : m_listFile->companions().list(Companion::Ignored))
+        m_ignore->add(entry);
+    setEnabled(false);
+    if (files.isEmpty())
+        m_addingHost->showDialog();
+    else
+        m_addDialog->Pridani_souboru(files, true);
+    // Nothing to add (no video among the files): the dialog never showed.
+    if (!m_addWindow->isVisible() && !m_loading->active()) {
+        setEnabled(true);
+        return;
+    }
+    // The dialog stays usable above the disabled main window.
+    m_addWindow->setEnabled(true);
+}
+
+void TForm1::addDialogHidden()
+{
+    m_listFile->companions().list(Companion::Ignored) = m_ignore->entries();
+    if (!m_loading->active())
+        setEnabled(true);
+}
+
+void TForm1::loadingFinished(bool keepDialogOpen)
+{
+    sortTable(m_sort.column, m_sort.descending);
+    Povolit_filtry();
+    marksChanged();
+    if (!keepDialogOpen && !m_addWindow->isVisible()) {
+        setEnabled(true);
+        m_grid->setFocus();
+    }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_addWindow && event->type() == QEvent::Hide)
+        addDialogHidden();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace vidorka
