@@ -10,8 +10,11 @@
 #include "support/TestFiles.h"
 #include "support/WindowFixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 using namespace vidorka;
 using namespace Qt::StringLiterals;
@@ -94,4 +97,32 @@ TEST_F(AddingFromTheMainWindowTest, ADroppedFileIsSearchedAddedAndShownInTheGrid
     EXPECT_EQ(window->films().cell(row, Col::Year), u"1999"_s);
     EXPECT_TRUE(window->films().cell(row, Col::Files).contains(u"Pelisky.1999.avi"_s));
     EXPECT_TRUE(window->films().listModified());
+}
+
+TEST_F(AddingFromTheMainWindowTest, PastedCsfdAddressesAreLoadedIntoNewRows)
+{
+    window->windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
+    QApplication::clipboard()->setText(u"Viděl jsem https://www.csfd.cz/film/1-pelisky/prehled/ včera"_s);
+    QTest::keyClick(window->grid(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitForRun());
+    EXPECT_EQ(shownTitles(), (QStringList{u"Kolja"_s, u"Pelíšky"_s}));
+    EXPECT_EQ(server.hits(u"/film/1"_s), 1);
+}
+
+TEST_F(AddingFromTheMainWindowTest, AClosingDuringARunAbortsItAndClosesWhenItHasEnded)
+{
+    test::FakeHttpServer::Route slow;
+    slow.body = test::craftedSearchPage({{u"1-pelisky"_s, u"Pelíšky"_s, u"Cosy Dens"_s, u"1999"_s}}).toUtf8();
+    slow.delayMs = 400;
+    server.route(u"/hledat/"_s, slow);
+    const QString video = tmp.filePath(u"Pelisky.avi"_s);
+    test::writeFile(video, "video");
+    window->filesDropped({video});
+    ASSERT_TRUE(window->loadingRun()->active());
+
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(waitForRun());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
 }

@@ -1,14 +1,18 @@
 #include "app/ui/MainCommands.h"
 #include "app/ui/Vidorka_f.h"
+#include "browsing/ui/CastSidebar.h"
+#include "browsing/ui/DetailPanel.h"
 #include "browsing/ui/FilmGrid.h"
 #include "browsing/ui/FilterBar.h"
 #include "browsing/ui/Pickers_f.h"
+#include "browsing/ui/WebButton.h"
 #include "core/FilmList.h"
 #include "core/ListIo.h"
 #include "support/FilmBuilder.h"
 #include "support/WindowFixture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -234,6 +238,13 @@ TEST_F(GridAndPickersTest, WindowKeysCycleTheSwitchesAndSwapTheRatingDatabase)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
     QLineEdit* title = window->filterBar()->textBox(Col::Title);
     title->setFocus();
+    // The first Alt gives the captions their letters; Alt+M reaches the note through its label.
+    QTest::keyClick(title, Qt::Key_M, Qt::AltModifier);
+    EXPECT_EQ(window->detailPanel()->noteLabel()->text(), u"Pozná&mka:"_s);
+    EXPECT_EQ(window->detailPanel()->csfdButton()->text(), u"ČSF&D"_s);
+    EXPECT_EQ(window->focusWidget(), window->detailPanel()->noteBox());
+    title->setFocus();
+
     // The window takes its keys before the focused box.
     QTest::keyClick(title, Qt::Key_H, Qt::AltModifier);
     EXPECT_EQ(window->filterBar()->hdBox()->state(), TriState::Checked);

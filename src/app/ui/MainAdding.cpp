@@ -10,6 +10,7 @@
 #include "app/ui/AddingHost.h"
 #include "app/ui/Vidorka_f.h"
 #include "browsing/ui/FilmGrid.h"
+#include "browsing/ui/FilterBar.h"
 #include "browsing/ui/ShownRowsModel.h"
 #include "core/CompanionLists.h"
 #include "core/Endpoints.h"
@@ -18,9 +19,15 @@
 #include "core/ListFile.h"
 #include "core/UiDispatcher.h"
 #include "csfd/LoadingRun.h"
+#include "csfd/PageKinds.h"
 #include "csfd/ui/LoadingWindows.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QEvent>
+#include <QMimeData>
+#include <QShortcut>
+#include <QUrl>
 
 namespace vidorka {
 
@@ -165,6 +172,31 @@ void TForm1::buildAdding()
 
     m_commands->onTriggered(Command::Add, [this] { openAddDialog({}); });
     m_commands->onTriggered(Command::Update, [this] { m_loading->startUpdate(); });
+    auto* paste = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_V), this);
+    connect(paste, &QShortcut::activated, this, &TForm1::Vlozit);
+    connect(m_filterBar, &FilterBar::pasteRequested, this, &TForm1::Vlozit);
+}
+
+void TForm1::Vlozit()
+{
+    if (!isEnabled() || m_loading->active())
+        return;
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime)
+        return;
+    // ČSFD film addresses start loading them; files open as a list or go to the add dialog.
+    const QString text = mime->text();
+    if (!csfd::csfdFilmAddresses(text, m_endpoints->csfdBase, m_endpoints->csfdDomain).isEmpty()) {
+        m_loading->startAddFromAddresses(text);
+        return;
+    }
+    QStringList paths;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    if (!paths.isEmpty())
+        filesDropped(paths);
 }
 
 void TForm1::openAddDialog(const QStringList& files)

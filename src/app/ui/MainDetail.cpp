@@ -1,6 +1,8 @@
 // The main window's detail panel, cast sidebar, statistics and value editors.
+#include "app/ui/MainKeys.h"
 #include "app/ui/Vidorka_f.h"
 #include "browsing/DetailTexts.h"
+#include "browsing/Keys.h"
 #include "browsing/ValueEditors.h"
 #include "browsing/ui/CastSidebar.h"
 #include "browsing/ui/DetailPanel.h"
@@ -9,11 +11,13 @@
 #include "browsing/ui/ShownRowsModel.h"
 #include "browsing/ui/Statistika_f.h"
 #include "browsing/ui/ValueEditors_f.h"
+#include "browsing/ui/WebButton.h"
 #include "core/Endpoints.h"
 #include "core/FilmColumns.h"
 #include "core/FilmList.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -57,6 +61,16 @@ void TForm1::buildDetail(QVBoxLayout* column, QWidget* grid)
         m_stats->open(*m_films, m_grid->shownFilmRows(), m_filterBar->state().hd,
                       m_filterBar->state().series);
     });
+}
+
+void TForm1::showAccelerators()
+{
+    m_filterBar->showAccelerator(underlinedCaption(acceleratedCaption(AltCaption::Watched)));
+    m_detail->csfdButton()->setText(acceleratedCaption(AltCaption::FilmCsfd));
+    m_detail->imdbButton()->setText(acceleratedCaption(AltCaption::Imdb));
+    m_detail->noteLabel()->setText(acceleratedCaption(AltCaption::Note));
+    m_detail->sidebar()->label()->setText(acceleratedCaption(AltCaption::SidebarActors));
+    m_detail->sidebar()->csfdButton()->setText(acceleratedCaption(AltCaption::ActorCsfd));
 }
 
 void TForm1::toggleSidebar()

@@ -14,10 +14,11 @@ namespace vidorka {
 MainKeys::MainKeys(QWidget* window, std::function<void(WindowCommand)> run)
     : QObject(window), m_window(window)
 {
+    // Alt+A, Alt+M, Alt+D, Alt+B and Alt+F are the accelerators of their captions from the first
+    // Alt on (a second shortcut for the same key would make both ambiguous).
     const QKeyCombination keys[] = {
-        Qt::Key_F10,         Qt::Key_F11,         Qt::Key_F12,         Qt::ALT | Qt::Key_A,
-        Qt::ALT | Qt::Key_H, Qt::ALT | Qt::Key_L, Qt::ALT | Qt::Key_S, Qt::ALT | Qt::Key_M,
-        Qt::ALT | Qt::Key_E, Qt::ALT | Qt::Key_D, Qt::ALT | Qt::Key_B, Qt::ALT | Qt::Key_F,
+        Qt::Key_F10,         Qt::Key_F11,         Qt::Key_F12,         Qt::ALT | Qt::Key_H,
+        Qt::ALT | Qt::Key_L, Qt::ALT | Qt::Key_S, Qt::ALT | Qt::Key_E,
     };
     for (const QKeyCombination key : keys) {
         const WindowKey command = windowKey(key.key(), key.keyboardModifiers());

@@ -79,10 +79,6 @@ namespace vidorka {
 
 namespace {
 
-// Client area of the window for an outer size of the settings file (standard frame 16 × 38 px).
-constexpr int FrameWidth = 16;
-constexpr int FrameHeight = 38;
-
 QString text(const char16_t* s)
 {
     return QString::fromUtf16(s);
@@ -199,9 +195,7 @@ void TForm1::buildCommands()
     m_commands = new MainCommands(this, row, m_settings.herci_s_fotkami);
 
     m_keys = new MainKeys(this, [this](WindowCommand c) { windowCommand(c); });
-    connect(m_keys, &MainKeys::firstAlt, this, [this] {
-        m_filterBar->showAccelerator(underlinedCaption(acceleratedCaption(AltCaption::Watched)));
-    });
+    connect(m_keys, &MainKeys::firstAlt, this, &TForm1::showAccelerators);
     // A text control with a selection takes Ctrl+C itself; otherwise the films are copied.
     auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this);
     connect(copy, &QShortcut::activated, this, [this] {
@@ -269,20 +263,6 @@ void TForm1::buildGrid()
     buildDetail(column, m_grid);
 }
 
-void TForm1::headerClicked(int column)
-{
-    QHeaderView* header = m_grid->horizontalHeader();
-    if (sortStyle(column) == SortStyle::None || m_films->filmCount() < 1) {
-        header->setSortIndicator(m_sort.column, m_sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-        return;
-    }
-    m_sort.click(column);
-    Zapamatovat_film();
-    m_films->reorder(sortOrder(m_films->films(), m_sort.column, m_sort.descending));
-    header->setSortIndicator(m_sort.column, m_sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    Povolit_filtry();
-}
-
 void TForm1::followColumns()
 {
     int title = m_grid->columnWidth(Col::Title);
@@ -326,55 +306,6 @@ void TForm1::setBusy(bool busy)
         m_commands->setEnabled(Command::Update, !busy);
 }
 
-void TForm1::Zapamatovat_film()
-{
-    if (m_loadingWindowVisible)
-        return;
-    const QModelIndex current = m_grid->currentIndex();
-    m_rememberedUrl =
-        current.isValid() ? m_films->cell(m_shown->filmRow(current.row()), Col::Url) : QString();
-}
-
-void TForm1::Obnovit_film()
-{
-    const int filmRow = m_rememberedUrl.isEmpty() ? 0 : m_films->findByUrl(m_rememberedUrl);
-    const int shown = filmRow < 1 ? -1 : m_shown->shownRow(filmRow);
-    if (shown < 0) {
-        if (m_shown->rowCount() > 0 && !m_grid->currentIndex().isValid())
-            m_grid->selectRow(0);
-        return;
-    }
-    m_grid->selectRow(shown);
-    m_grid->scrollTo(m_shown->index(shown, 0), QAbstractItemView::PositionAtCenter);
-}
-
-void TForm1::applyFilterChange()
-{
-    Zapamatovat_film();
-    Povolit_filtry();
-}
-
-void TForm1::Povolit_filtry()
-{
-    m_shown->setCondition(FilterCondition(m_filterBar->state(), m_env.clock->now().date()));
-    m_shown->setFilteringOn(!m_loadingFilms);
-    Obnovit_film();
-    if (m_shown->rowCount() == 0) {
-        Zakazat();
-    } else {
-        m_grid->setEnabled(true);
-        Povolit(false);
-    }
-    currentFilmChanged();
-}
-
-void TForm1::setLoadingFilms(bool loading)
-{
-    m_loadingFilms = loading;
-    Zapamatovat_film();
-    Povolit_filtry();
-}
-
 void TForm1::applyColumnVisibility()
 {
     const GridOptions options = gridOptions(m_settings);
@@ -409,141 +340,6 @@ void TForm1::layoutColumns()
     if (m_detail)
         m_detail->setExtraWidth(layout.extra);
     followColumns();
-}
-
-void TForm1::applyPeriodicSave()
-{
-    m_periodicSave->setInterval(std::max(1, m_settings.automaticky_ukladat_po) * 60000);
-    if (m_settings.automaticky_ukladat_prubezne)
-        m_periodicSave->start();
-    else
-        m_periodicSave->stop();
-}
-
-void TForm1::periodicSave()
-{
-    if (m_listFile->periodicSaveDue(m_backupsWindow->isVisible(), m_busy))
-        m_listFile->Ulozit(SaveMode::Silent);
-}
-
-void TForm1::applyStartPlacement()
-{
-    ScreenGeometry geometry;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        geometry.workArea = screen->availableGeometry();
-        geometry.screenHeight = screen->geometry().height();
-        // Whatever the panels take at the bottom of the screen.
-        geometry.taskbarHeight = screen->geometry().bottom() - geometry.workArea.bottom();
-    }
-    const WindowPlacement p = mainWindowStartPlacement(m_settings, geometry);
-    move(p.normal.topLeft());
-    resize(p.normal.width() - FrameWidth, p.normal.height() - FrameHeight);
-    if (p.maximised)
-        setWindowState(windowState() | Qt::WindowMaximized);
-}
-
-void TForm1::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    // A remembered size already holds the widening.
-    if (isOwnLook(m_settings.vzhled) && !m_settings.pamatovat_velikost && !isMaximized())
-        widenForLook(this);
-    QTimer::singleShot(1, this, &TForm1::runStartChoice);
-}
-
-void TForm1::runStartChoice()
-{
-    if (m_updates && m_updates->newVersionWindowDue()) {
-        const Endpoints endpoints = Endpoints::fromEnvironment();
-        update::Nova_verze_f(programVersion(), update::versionInfo(), endpoints.webName,
-                             endpoints.webBase + QStringLiteral("/web"), this)
-            .exec();
-    }
-    const StartChoice choice = Spousteni(m_env.arguments, m_settings, m_firstStart);
-    switch (choice.action) {
-    case StartAction::OpenList:
-        openAutomatic(choice.path);
-        break;
-    case StartAction::OpenListDialog:
-        showOpenListDialogLater();
-        break;
-    case StartAction::Wizard: // the wizard is not built yet
-    case StartAction::Nothing:
-        break;
-    }
-    m_startupFinished = true;
-}
-
-void TForm1::openAutomatic(const QString& path)
-{
-    m_listFile->setListToOpen(path);
-    m_listFile->Otevrit(true);
-}
-
-void TForm1::openCommand()
-{
-    if (m_settings.seznamy.isEmpty())
-        m_listFile->Otevrit(false);
-    else
-        showOpenListDialog();
-}
-
-void TForm1::showOpenListDialog()
-{
-    m_openList->showFor(m_settings.seznamy);
-}
-
-void TForm1::filesDropped(const QStringList& paths)
-{
-    if (ListFile::isSingleListFile(paths))
-        openAutomatic(paths.constFirst());
-    else if (!paths.isEmpty())
-        openAddDialog(paths);
-}
-
-void TForm1::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void TForm1::dropEvent(QDropEvent* event)
-{
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
-    event->acceptProposedAction();
-    filesDropped(paths);
-}
-
-void TForm1::setCaption(const QString& caption)
-{
-    // While an update downloads, its progress follows whatever caption the list gives.
-    m_captionBase = caption;
-    setWindowTitle(m_updates ? m_updates->windowCaption(caption) : caption);
-}
-
-void TForm1::startUpdates()
-{
-    const Endpoints endpoints = Endpoints::fromEnvironment();
-    update::UpdateController::Setup setup{update::UpdateHosts::from(endpoints),
-                                          update::ReleaseKey::builtIn(),
-                                          QCoreApplication::applicationFilePath(),
-                                          QCoreApplication::applicationPid(),
-                                          programVersion(),
-                                          30,
-                                          {}};
-    m_updates = std::make_unique<update::UpdateController>(std::move(setup), m_settings, *m_prompter,
-                                                           *m_uiDispatcher, this);
-    connect(m_updates.get(), &update::UpdateController::captionChanged, this,
-            [this] { setWindowTitle(m_updates->windowCaption(m_captionBase)); });
-    connect(m_updates.get(), &update::UpdateController::closeMainWindow, this, &QWidget::close);
-    m_updates->startUp(!m_firstStart);
 }
 
 void TForm1::buildRenaming()
@@ -584,248 +380,12 @@ void TForm1::buildRenaming()
     });
 }
 
-void TForm1::marksChanged()
-{
-    const int marked = markedCount(*m_films);
-    m_cells->setMarkedCount(marked);
-    m_commands->setEnabled(Command::Remove, marked > 0 && m_grid->isEnabled());
-}
-
-void TForm1::pickRandomFilm()
-{
-    const int filmRow = randomShownRow(m_grid->shownFilmRows(), *QRandomGenerator::global());
-    if (filmRow > 0)
-        m_grid->selectShown(m_shown->shownRow(filmRow));
-    m_grid->setFocus();
-}
-
-void TForm1::windowCommand(WindowCommand command)
-{
-    switch (command) {
-    case WindowCommand::CycleHd:
-        m_filterBar->stepTriState(m_filterBar->hdBox());
-        break;
-    case WindowCommand::CycleWatched:
-        if (m_settings.zhlednuto)
-            m_filterBar->stepTriState(m_filterBar->watchedBox());
-        break;
-    case WindowCommand::CycleSeries:
-        m_filterBar->stepTriState(m_filterBar->seriesBox());
-        break;
-    case WindowCommand::FilmCsfd:
-        m_detail->clickCsfd();
-        break;
-    case WindowCommand::FilmImdb:
-        m_detail->clickImdb();
-        break;
-    case WindowCommand::FocusNote:
-        if (m_detail->noteBox()->isEnabled())
-            m_detail->noteBox()->setFocus();
-        break;
-    case WindowCommand::FocusActorBox:
-        if (m_settings.herci_s_fotkami)
-            m_detail->sidebar()->filterBox()->setFocus();
-        break;
-    case WindowCommand::SwitchRatingDb:
-        if (!m_settings.obe_hodnoceni)
-            m_filterBar->switchRatingDatabase();
-        break;
-    default:
-        // The detail panel's, the cast sidebar's and playing's keys arrive with them.
-        break;
-    }
-}
-
-void TForm1::gridKeyCommand(GridKey key, Qt::KeyboardModifiers modifiers)
-{
-    switch (key) {
-    case GridKey::FocusRangeBox:
-        if (const auto box = gridSpaceTarget(modifiers, m_settings.obe_hodnoceni))
-            m_filterBar->focusRangeBox(*box);
-        break;
-    case GridKey::RefreshDetail:
-        currentFilmChanged();
-        break;
-    case GridKey::PreviousFile:
-    case GridKey::NextFile:
-        m_detail->selectAdjacentFile(key == GridKey::NextFile);
-        break;
-    default:
-        // Removing, playing and switching files arrive with their windows.
-        break;
-    }
-}
-
 void TForm1::currentFilmChanged()
 {
     const int filmRow = m_grid->currentFilmRow();
     const bool hasFiles = filmRow > 0 && !m_films->cell(filmRow, Col::Files).isEmpty();
     m_commands->setEnabled(Command::Media, hasFiles && m_grid->isEnabled());
     showDetail(m_grid->isEnabled() ? filmRow : 0);
-}
-
-void TForm1::reapplyFilters()
-{
-    Povolit_filtry();
-}
-
-PickerWindow* TForm1::picker(bool genres)
-{
-    // Made when first needed: most runs never open them.
-    if (genres && !m_genrePicker) {
-        m_genrePicker = new GenrePickerWindow(this);
-        m_genrePicker->loadFlags(m_settings.pouze_vybrane_zanry, m_settings.vsechny_vybrane_zanry);
-        connect(m_genrePicker, &PickerWindow::applied, this, [this] { applyPicker(true); });
-    }
-    if (!genres && !m_countryPicker) {
-        m_countryPicker = new CountryPickerWindow(m_films->films(), this);
-        m_countryPicker->loadFlags(m_settings.pouze_vybrane_zeme, m_settings.vsechny_vybrane_zeme);
-        connect(m_countryPicker, &PickerWindow::applied, this, [this] { applyPicker(false); });
-    }
-    return genres ? static_cast<PickerWindow*>(m_genrePicker) : m_countryPicker;
-}
-
-void TForm1::openPicker(bool genres)
-{
-    PickerWindow* window = picker(genres);
-    setEnabled(false);
-    window->showPicker();
-}
-
-void TForm1::applyPicker(bool genres)
-{
-    m_filterBar->setPickerSelection(genres, picker(genres)->selection());
-    setEnabled(true);
-    applyFilterChange();
-    (genres ? m_filterBar->genresBox() : m_filterBar->countriesBox())->setFocus();
-}
-
-void TForm1::Vycistit()
-{
-    m_filterBar->resetAll();
-    m_detail->sidebar()->setActorFilter(m_filterBar->state().actors);
-    for (PickerWindow* p :
-         {static_cast<PickerWindow*>(m_genrePicker), static_cast<PickerWindow*>(m_countryPicker)}) {
-        if (p)
-            p->clearTicks();
-    }
-    // The own-rating correction runs once more two seconds later and applies every filter again.
-    m_env.clock->after(2000, this, [this] { applyFilterChange(); });
-}
-
-void TForm1::sortTable(int column, bool descending)
-{
-    m_sort.column = column;
-    m_sort.descending = descending;
-    m_films->reorder(sortOrder(m_films->films(), column, descending));
-    m_grid->horizontalHeader()->setSortIndicator(column,
-                                                 descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-}
-
-void TForm1::restartPeriodicSave()
-{
-    if (m_periodicSave->isActive())
-        m_periodicSave->start();
-}
-
-void TForm1::openingStarted()
-{
-    setEnabled(false);
-    m_opening->showBusy();
-    m_commands->setEnabled(Command::NewList, true);
-    Povolit(true);
-    // The rows settle first, then the window comes back.
-    m_env.clock->after(1900, this,
-                       [this] { m_env.clock->after(100, this, [this] { m_listFile->finishOpen(); }); });
-}
-
-void TForm1::openingFinished()
-{
-    m_opening->hideBusy();
-    setEnabled(true);
-    m_grid->setFocus();
-}
-
-void TForm1::tableEmpty()
-{
-    m_commands->setEnabled(Command::NewList, false);
-    Zakazat();
-}
-
-void TForm1::showOpenListDialogLater()
-{
-    QTimer::singleShot(1, this, &TForm1::showOpenListDialog);
-}
-
-void TForm1::companionListsLoaded()
-{
-    const CompanionLists& lists = m_listFile->companions();
-    m_commands->setEnabled(Command::SearchWatched, !lists.list(Companion::WatchedFolders).isEmpty());
-    m_commands->setEnabled(Command::IgnoredMissing, !lists.list(Companion::IgnoredMissing).isEmpty());
-}
-
-void TForm1::focusGrid()
-{
-    m_grid->setFocus();
-}
-
-bool TForm1::writeSettingsFiles()
-{
-    return SettingsFile::write(QDir(m_env.dataDir).filePath(text(DataFiles::SettingsFile)), m_settings,
-                               *m_env.secrets);
-}
-
-void TForm1::closeEvent(QCloseEvent* event)
-{
-    // A close during a loading run ends the run first; the window closes when it has finished.
-    if (m_loading->active()) {
-        m_closeAfterRun = true;
-        m_loading->Prerusit();
-        event->ignore();
-        return;
-    }
-    // The stored position is the frame's, as move() takes it; the size is the outer size.
-    const QRect normal = normalGeometry();
-    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
-    WindowPlacement placement;
-    placement.normal = QRect(normal.topLeft() - frameOffset,
-                             QSize(normal.width() + FrameWidth, normal.height() + FrameHeight));
-    placement.maximised = isMaximized();
-
-    if (m_films->listModified() && m_films->filmCount() > 0) {
-        if (isMinimized())
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-        if (!m_listFile->Ulozit(SaveMode::Closing)) {
-            event->ignore();
-            return;
-        }
-    }
-
-    // A download or a synchronisation still running keeps the program alive, hidden, until it
-    // ends and closes again.
-    if ((m_updates && m_updates->closeRequested() == update::UpdateController::CloseStep::Wait) ||
-        m_sync->closeRequested() == sync::SyncController::CloseStep::Wait) {
-        hide();
-        event->ignore();
-        return;
-    }
-
-    capturePlacement(m_settings, placement);
-    m_sort.store(m_settings);
-    if (m_genrePicker) {
-        m_settings.pouze_vybrane_zanry = m_genrePicker->onlySelected();
-        m_settings.vsechny_vybrane_zanry = m_genrePicker->allSelected();
-    }
-    if (m_countryPicker) {
-        m_settings.pouze_vybrane_zeme = m_countryPicker->onlySelected();
-        m_settings.vsechny_vybrane_zeme = m_countryPicker->allSelected();
-    }
-    m_renameDialog->options().toSettings(m_settings);
-    m_settings.automaticky_ukladat_prubezne = m_periodicSave->isActive();
-    m_settings.automaticky_ukladat_po = m_periodicSave->interval() / 60000;
-    m_settings.posledni_verze = programVersion();
-    saveSettingsOnClose(*m_prompter, [this] { return writeSettingsFiles(); });
-    event->accept();
 }
 
 } // namespace vidorka

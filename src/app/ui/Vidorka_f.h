@@ -167,11 +167,15 @@ private:
     void buildAdding();
     // "Přidat", or files dropped or pasted (they go straight into the dialog).
     void openAddDialog(const QStringList& files);
+    // Vlozit (paste), Ctrl+V: ČSFD addresses are loaded, files open or are added.
+    void Vlozit();
     void addDialogHidden();
     void loadingFinished(bool keepDialogOpen);
     // The detail panel below the grid, the cast sidebar beside it, the editors and statistics.
     void buildDetail(QVBoxLayout* column, QWidget* grid);
     void toggleSidebar();
+    // The first Alt of a run: the captions that had none get their accelerator letters.
+    void showAccelerators();
     void openEditor(int filmRow, int column);
     void showDetail(int filmRow);
     // Ctrl+C and "Kopírovat": selected text, else the films through the clipboard template.

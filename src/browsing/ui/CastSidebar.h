@@ -43,6 +43,7 @@ public:
     QLineEdit* filterBox() const { return m_filter; }
     QListView* castList() const { return m_list; }
     CastListModel* castModel() const { return m_model; }
+    QLabel* label() const { return m_label; }
     WebButton* csfdButton() const { return m_csfd; }
     WebButton* whereButton() const { return m_where; }
     // The address the actor "ČSFD" button opens for the selected row; empty without one.

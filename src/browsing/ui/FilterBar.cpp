@@ -500,8 +500,10 @@ bool FilterBar::eventFilter(QObject* watched, QEvent* event)
                 emit focusGridRequested();
                 return true;
             }
-            if (key->matches(QKeySequence::Paste) && isUrlText(QApplication::clipboard()->text()))
+            if (key->matches(QKeySequence::Paste) && isUrlText(QApplication::clipboard()->text())) {
+                emit pasteRequested();
                 return true;
+            }
         }
         break;
     }

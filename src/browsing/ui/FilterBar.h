@@ -87,6 +87,8 @@ signals:
     void pickerRequested(bool genres);
     // A middle click on the genre (true) or country (false) box: the picker loses its ticks.
     void pickerCleared(bool genres);
+    // Ctrl+V with a web address in the clipboard: the window's paste command adds films from it.
+    void pasteRequested();
     // The rating radio buttons chose another database (7 ČSFD, 8 IMDb).
     void ratingDatabaseChosen(int column);
 
