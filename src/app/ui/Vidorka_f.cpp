@@ -48,6 +48,7 @@
 #include "update/ui/Nova_verze_f.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -366,6 +367,15 @@ void TForm1::buildRenaming()
         m_finishing->hideBusy();
         setBusy(false);
         applyFilterChange();
+        // Someone who minimised the program meanwhile is told the run has ended.
+        if (isMinimized()) {
+            QApplication::alert(this);
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        }
+    });
+    connect(m_renameProgress, &RenameProgressWindow::minimised, this, [this] {
+        setEnabled(true);
+        showMinimized();
     });
     m_commands->onTriggered(Command::RenameFiles, [this] {
         // The worker asks from its own thread: it gets a copy of the lists, which do not change

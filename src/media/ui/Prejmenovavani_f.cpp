@@ -5,6 +5,7 @@
 #include "media/MediaInfoFile.h"
 #include "media/ui/Prejmenovat_f.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -102,6 +103,13 @@ void RenameProgressWindow::finished(bool anyChanged, const QList<FilmResult>& re
             m_services.prompter.ask(q);
         });
     }
+}
+
+void RenameProgressWindow::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        emit minimised();
 }
 
 void RenameProgressWindow::reject()

@@ -62,9 +62,12 @@ signals:
     void abortRequested();
     // The run ended: with anyChanged the main window refreshes the detail panel and the marks.
     void runFinished(bool anyChanged);
+    // The window was minimised: the main window steps aside with the whole program.
+    void minimised();
 
 protected:
     void reject() override;
+    void changeEvent(QEvent* event) override;
 
 private:
     Services m_services;
