@@ -298,17 +298,12 @@ int runAdd(const QStringList& arguments)
     const Endpoints endpoints = Endpoints::fromEnvironment();
     QtUiDispatcher dispatcher(QCoreApplication::instance());
     UnattendedAddHost host(films, settings, ignore);
-    csfd::LoadingSetup setup;
-    setup.endpoints = &endpoints;
-    setup.dataDir = dataDir;
+    csfd::LoadingSetup setup = loadingSetup(settings, endpoints, dataDir);
     setup.prompter = &prompter;
     setup.dispatcher = &dispatcher;
     setup.clock = &Clock::system();
     setup.films = &films;
     setup.host = &host;
-    setup.rules = filmFileRules(settings);
-    setup.loadSettings.nazev_podle_souboru = settings.nazev_podle_souboru;
-    setup.loadSettings.neukladat_originalni_nazev = settings.neukladat_originalni_nazev;
     setup.offline = line.isSet(QStringLiteral("offline"));
     if (line.isSet(QStringLiteral("no-wait")))
         setup.forcedWaitEvery = 0;

@@ -108,17 +108,12 @@ int runLoading(const QStringList& arguments)
     UnattendedPrompter prompter;
     QtUiDispatcher dispatcher(QCoreApplication::instance());
     CliHost host(settings);
-    csfd::LoadingSetup setup;
-    setup.endpoints = &endpoints;
-    setup.dataDir = dataDir;
+    csfd::LoadingSetup setup = loadingSetup(settings, endpoints, dataDir);
     setup.prompter = &prompter;
     setup.dispatcher = &dispatcher;
     setup.clock = &Clock::system();
     setup.films = &films;
     setup.host = &host;
-    setup.rules = filmFileRules(settings);
-    setup.loadSettings.nazev_podle_souboru = settings.nazev_podle_souboru;
-    setup.loadSettings.neukladat_originalni_nazev = settings.neukladat_originalni_nazev;
     setup.offline = line.isSet(QStringLiteral("offline"));
 
     // The run's threads are bodies on this thread; the finish step and the forced wait are timers.

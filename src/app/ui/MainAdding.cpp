@@ -144,18 +144,13 @@ void TForm1::buildAdding()
     m_ignore = std::make_unique<IgnoreList>();
     m_addingHost = std::make_unique<AddingHost>(*this);
 
-    csfd::LoadingSetup setup;
-    setup.endpoints = m_endpoints.get();
-    setup.dataDir = m_env.dataDir;
+    csfd::LoadingSetup setup = loadingSetup(m_settings, *m_endpoints, m_env.dataDir);
     setup.prompter = m_prompter;
     setup.errorLog = m_errorLog.get();
     setup.dispatcher = m_uiDispatcher.get();
     setup.clock = m_env.clock;
     setup.films = m_films;
     setup.host = m_addingHost.get();
-    setup.rules = filmFileRules(m_settings);
-    setup.loadSettings.nazev_podle_souboru = m_settings.nazev_podle_souboru;
-    setup.loadSettings.neukladat_originalni_nazev = m_settings.neukladat_originalni_nazev;
     setup.loadSettings.stahovat_moje_hodnoceni = m_settings.stahovat_moje_hodnoceni;
     m_loading = std::make_unique<csfd::LoadingRun>(setup, true);
     m_loadingWindows = new csfd::LoadingWindows(*m_loading, this);
