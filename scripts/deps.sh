@@ -16,6 +16,8 @@ packages=(
   unrtf pandoc
   libmediainfo-dev ffmpeg
   qt6-image-formats-plugins desktop-file-utils
+  qt6-webengine-dev qt6-pdf-dev fonts-liberation poppler-utils
+  famfamfam-flag-png xdg-utils
 )
 
 missing=()

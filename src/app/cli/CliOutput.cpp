@@ -217,3 +217,12 @@ int runExport(const QStringList& arguments)
 }
 
 } // namespace vidorka::cli
+
+namespace vidorka::cli {
+
+int runPrintPdf(const QStringList&)
+{
+    return fail(ExitUsage, QStringLiteral("print-pdf: not built yet"));
+}
+
+} // namespace vidorka::cli

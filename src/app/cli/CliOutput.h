@@ -11,5 +11,7 @@ int runCopy(const QStringList& arguments);
 int runTemplate(const QStringList& arguments);
 // "export FILE.xls --out FILE.htm --no-pages [options]": the page the export generates.
 int runExport(const QStringList& arguments);
+// "print-pdf FILE.xls --out x.pdf [--header T] [--footer T] [export options]": what printing prints.
+int runPrintPdf(const QStringList& arguments);
 
 } // namespace vidorka::cli

@@ -2,13 +2,18 @@
 #include "app/cli/CliBrowsing.h"
 #include "app/cli/CliCsfd.h"
 #include "app/cli/CliDetail.h"
+#include "app/cli/CliFiles.h"
 #include "app/cli/CliGrid.h"
+#include "app/cli/CliLauncher.h"
 #include "app/cli/CliList.h"
 #include "app/cli/CliMedia.h"
 #include "app/cli/CliOutput.h"
+#include "app/cli/CliPlay.h"
+#include "app/cli/CliPortable.h"
 #include "app/cli/CliSettings.h"
 #include "app/cli/CliSync.h"
 #include "app/cli/CliUpdate.h"
+#include "app/cli/CliWatched.h"
 #include "core/Version.h"
 
 #include <QCoreApplication>
@@ -33,10 +38,15 @@ const Subcommand Subcommands[] = {
     {u"detail", cli::runDetail},
     {u"entries", cli::runEntries},
     {u"export", cli::runExport},
+    {u"files", cli::runFiles},
     {u"filter", cli::runFilter},
     {u"grid", cli::runGrid},
+    {u"launcher", cli::runLauncher},
     {u"list", cli::runList},
     {u"media", cli::runMedia},
+    {u"play", cli::runPlay},
+    {u"portable", cli::runPortable},
+    {u"print-pdf", cli::runPrintPdf},
     {u"rename-plan", cli::runRenamePlan},
     {u"scan", cli::runScan},
     {u"scan-watched", cli::runScanWatched},
@@ -47,6 +57,7 @@ const Subcommand Subcommands[] = {
     {u"template", cli::runTemplate},
     {u"title", cli::runTitle},
     {u"update", cli::runUpdate},
+    {u"watched", cli::runWatched},
 };
 // clang-format on
 
