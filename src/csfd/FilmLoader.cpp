@@ -42,7 +42,8 @@ FilmLoader::FilmLoader(const Endpoints& endpoints, QString dataDir, RetryEnviron
 
 FilmLoadResult FilmLoader::load(FilmRecord& row, ConnectionHandle& csfd, const FilmLoadRequest& request)
 {
-    QString address = csfdPartOfUrl(row[Col::Url]);
+    QString address =
+        rebaseCsfdAddress(csfdPartOfUrl(row[Col::Url]), m_endpoints.csfdBase, m_endpoints.csfdDomain);
     if (request.loggedIn)
         address += QStringLiteral("/recenze/?name=ratingAndFanclub&do=modalWindow");
     const std::optional<QByteArray> body =

@@ -28,7 +28,10 @@ bool isSitePage(const QByteArray& body)
     return !body.isEmpty() && !isAntiBotPage(body);
 }
 
-QStringList csfdFilmAddresses(const QString& text, const QString& csfdBase, const QString& csfdDomain)
+namespace {
+
+// "https?://(www.)?(domain|base host)" as a pattern, the port of csfdBase included.
+QString csfdHostPattern(const QString& csfdBase, const QString& csfdDomain)
 {
     QStringList hosts{QRegularExpression::escape(csfdDomain)};
     const QUrl base(csfdBase);
@@ -40,12 +43,27 @@ QStringList csfdFilmAddresses(const QString& text, const QString& csfdBase, cons
             baseHost += u':' + QString::number(base.port());
         hosts << QRegularExpression::escape(baseHost);
     }
-    static const QString pattern = QStringLiteral("https?://(?:www\\.)?(?:%1)/film/(\\d+)");
-    const QRegularExpression re(pattern.arg(hosts.join(u'|')), QRegularExpression::CaseInsensitiveOption);
+    return QStringLiteral("https?://(?:www\\.)?(?:%1)").arg(hosts.join(u'|'));
+}
+
+} // namespace
+
+QStringList csfdFilmAddresses(const QString& text, const QString& csfdBase, const QString& csfdDomain)
+{
+    const QRegularExpression re(csfdHostPattern(csfdBase, csfdDomain) + QStringLiteral("/film/(\\d+)"),
+                                QRegularExpression::CaseInsensitiveOption);
     QStringList found;
     for (auto it = re.globalMatch(text); it.hasNext();)
         found << csfdBase + QStringLiteral("/film/") + it.next().captured(1);
     return found;
+}
+
+QString rebaseCsfdAddress(const QString& address, const QString& csfdBase, const QString& csfdDomain)
+{
+    const QRegularExpression re(u'^' + csfdHostPattern(csfdBase, csfdDomain) + QStringLiteral("(/.*)?$"),
+                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = re.match(address);
+    return match.hasMatch() ? csfdBase + match.captured(1) : address;
 }
 
 } // namespace vidorka::csfd

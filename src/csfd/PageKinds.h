@@ -23,5 +23,8 @@ bool isSitePage(const QByteArray& body);
 // or on the host of csfdBase, with either scheme and with or without "www.", each normalised to
 // csfdBase + "/film/" + the id.
 QStringList csfdFilmAddresses(const QString& text, const QString& csfdBase, const QString& csfdDomain);
+// A stored address on either of those hosts moved onto csfdBase, its path kept, so that a list
+// made against the site is updated from the address in use; any other address stays as it is.
+QString rebaseCsfdAddress(const QString& address, const QString& csfdBase, const QString& csfdDomain);
 
 } // namespace vidorka::csfd

@@ -54,6 +54,22 @@ TEST(PastedAddresses, RecognisedOnBothHostsAndNormalised)
               QStringList{QStringLiteral("https://www.csfd.cz/film/8")});
 }
 
+TEST(PastedAddresses, StoredAddressesAreUpdatedFromTheAddressInUse)
+{
+    const QString base = QStringLiteral("http://127.0.0.1:8080");
+    const QString domain = QStringLiteral("csfd.cz");
+    const std::pair<const char*, QString> cases[] = {
+        {"https://www.csfd.cz/film/9499-matrix/", base + QStringLiteral("/film/9499-matrix/")},
+        {"http://csfd.cz/film/12", base + QStringLiteral("/film/12")},
+        {"http://127.0.0.1:8080/film/5-x/", base + QStringLiteral("/film/5-x/")},
+        {"https://www.csfd.cz.evil.org/film/2", QStringLiteral("https://www.csfd.cz.evil.org/film/2")},
+        {"https://www.imdb.com/title/tt1/", QStringLiteral("https://www.imdb.com/title/tt1/")},
+        {"u/9", QStringLiteral("u/9")},
+    };
+    for (const auto& [stored, expected] : cases)
+        EXPECT_EQ(rebaseCsfdAddress(QString::fromUtf8(stored), base, domain), expected) << stored;
+}
+
 TEST(PageKinds, AnAntiBotPageIsNoPageOfAnyKind)
 {
     const QByteArray antiBot = vidorka::test::craftedAntiBotPage().toUtf8();

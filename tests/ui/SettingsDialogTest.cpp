@@ -134,6 +134,16 @@ TEST_F(SettingsDialogTest, ClearingTheLoginForgetsTheCredentialsOnClosing)
     EXPECT_FALSE(isSettingWritten(settings, *findSettingField(u"login")));
 }
 
+TEST_F(SettingsDialogTest, CredentialsSavedInTheLoginDialogMeanwhileAreKeptOnClosing)
+{
+    open();
+    dialog->showCredentials(u"jana"_s, u"nove"_s);
+    EXPECT_EQ(dialog->loginField()->text(), u"jana"_s);
+    dialog->okButton()->click();
+    EXPECT_EQ(settings.login, u"jana"_s);
+    EXPECT_EQ(settings.heslo, u"nove"_s);
+}
+
 TEST_F(SettingsDialogTest, TextFieldsKeepEnterAndEscape)
 {
     open();

@@ -404,6 +404,25 @@ bool AddDialogWindow::enterKey(QKeyEvent* key)
     return true;
 }
 
+namespace {
+
+bool movesSelection(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool AddDialogWindow::tableKey(QKeyEvent* key)
 {
     if (enterKey(key))
@@ -417,7 +436,12 @@ bool AddDialogWindow::tableKey(QKeyEvent* key)
         }
         return true;
     }
-    switch (tableKeyAction(key->key(), key->modifiers())) {
+    const TableKeyAction action = tableKeyAction(key->key(), key->modifiers());
+    if (action == TableKeyAction::PreviousSlot || action == TableKeyAction::NextSlot)
+        m_slotKeysHeld.insert(key->key());
+    else if (!m_slotKeysHeld.isEmpty() && movesSelection(key->key()))
+        return true;
+    switch (action) {
     case TableKeyAction::FocusSearch:
         m_search->setFocus();
         return true;
@@ -453,12 +477,16 @@ bool AddDialogWindow::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (watched == m_table && type == QEvent::KeyPress)
         return tableKey(static_cast<QKeyEvent*>(event));
-    if (watched == m_table && type == QEvent::KeyRelease &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert &&
-        !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-        m_insertDown = false;
+    if (watched == m_table && type == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Insert)
+            m_insertDown = false;
+        m_slotKeysHeld.remove(key);
         return false;
     }
+    // A release that went elsewhere must not leave the row locked.
+    if (watched == m_table && type == QEvent::FocusOut)
+        m_slotKeysHeld.clear();
     if (watched == m_extensions && type == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent*>(event)->text();
         if (text.size() == 1 && text[0].isPrint() &&
@@ -468,6 +496,9 @@ bool AddDialogWindow::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_table->viewport()) {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+            mouse->button() == Qt::LeftButton && !m_slotKeysHeld.isEmpty())
+            return true;
         if (type == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
             m_rightDrag = true;
             m_dialog.beginMarkDrag(rowAt(mouse->position().toPoint()));

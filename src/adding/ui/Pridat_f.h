@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSet>
 #include <array>
 
 class QCheckBox;
@@ -115,6 +116,8 @@ private:
     bool m_refreshing = false;
     bool m_rightDrag = false;
     bool m_insertDown = false;
+    // Left and Right held down: the selected row stays while results are stepped through.
+    QSet<int> m_slotKeysHeld;
 };
 
 } // namespace vidorka

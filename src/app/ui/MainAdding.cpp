@@ -8,6 +8,7 @@
 #include "adding/ui/Vynechane_soubory_f.h"
 #include "app/FilmRules.h"
 #include "app/ui/AddingHost.h"
+#include "app/ui/Nastaveni_f.h"
 #include "app/ui/Vidorka_f.h"
 #include "browsing/ui/FilmGrid.h"
 #include "browsing/ui/FilterBar.h"
@@ -100,8 +101,12 @@ csfd::LoginSettings AddingHost::loginSettings() const
 void AddingHost::showLoginDialog()
 {
     csfd::LoginSettings login = loginSettings();
-    csfd::applyLoginChoice(w.m_loadingWindows->Prihlaseni(login.login), login,
-                           w.m_settings.rememberCredentials);
+    const csfd::LoginChoice choice = w.m_loadingWindows->Prihlaseni(login.login);
+    csfd::applyLoginChoice(choice, login, w.m_settings.rememberCredentials);
+    // Saved credentials also stand in an open settings dialog, which would otherwise write its
+    // older fields back on closing.
+    if (choice.action == csfd::LoginAction::Save && w.m_settingsDialog && w.m_settingsDialog->isVisible())
+        w.m_settingsDialog->showCredentials(choice.login, choice.password);
     w.m_settings.stahovat_moje_hodnoceni = login.stahovat_moje_hodnoceni;
     w.m_settings.login = login.login;
     // Kept in the keyring when the settings are written, never in the file.
@@ -236,8 +241,21 @@ void TForm1::loadingFinished(bool keepDialogOpen)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_addWindow && event->type() == QEvent::Hide)
+    if (watched == m_addWindow && event->type() == QEvent::Hide && !event->spontaneous())
         addDialogHidden();
+    // Minimising the dialog takes the whole program aside with the main window usable; when the
+    // dialog comes back, the main window waits for it again.
+    if (watched == m_addWindow && event->type() == QEvent::WindowStateChange) {
+        if (m_addWindow->isMinimized()) {
+            setEnabled(true);
+            showMinimized();
+        } else if (m_addWindow->isVisible()) {
+            setEnabled(false);
+            m_addWindow->setEnabled(true);
+            if (isMinimized())
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

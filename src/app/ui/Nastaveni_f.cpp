@@ -463,6 +463,13 @@ void SettingsDialog::Upozornit_na_registracni_udaje()
         m_groups.account->Upozornit_na_registracni_udaje();
 }
 
+void SettingsDialog::showCredentials(const QString& login, const QString& password)
+{
+    // Through the fields' own signals, so the logic marks the change as the user's.
+    m_login->setText(login);
+    m_password->setText(password);
+}
+
 void SettingsDialog::done(int result)
 {
     QDialog::done(result);

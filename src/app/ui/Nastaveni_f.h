@@ -46,6 +46,8 @@ public:
     // Upozornit_na_registracni_udaje (draw attention to the account): the web-account group's
     // green frame for 3000 ms.
     void Upozornit_na_registracni_udaje();
+    // The login dialog's "Uložit" while this dialog is open: its fields take the credentials.
+    void showCredentials(const QString& login, const QString& password);
 
     QPushButton* okButton() const { return m_ok; }
     QPushButton* launcherButton() const { return m_launcher; }

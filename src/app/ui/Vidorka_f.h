@@ -100,6 +100,7 @@ public:
     OpenListDialog* openListDialog() const { return m_openList; }
     AddDialogWindow* addWindow() const { return m_addWindow; }
     csfd::LoadingRun* loadingRun() const { return m_loading.get(); }
+    csfd::LoadingWindows* loadingWindows() const { return m_loadingWindows; }
     SettingsDialog* settingsDialog() const { return m_settingsDialog; }
     // "&Nastavení" (F6), the wizard and the synchronisation's "&Otevřít nastavení".
     void openSettings();

@@ -215,6 +215,23 @@ TEST_F(AddWindowTest, KeysOfTheTableMarkRemoveAndAdd)
     EXPECT_TRUE(dialog->isEmpty());
 }
 
+TEST_F(AddWindowTest, HoldingLeftOrRightKeepsTheSelectedRow)
+{
+    addAndSearch({u"a/Alien.1979.mkv"_s, u"b/Beta.avi"_s});
+    QTableView* table = window->table();
+    table->setFocus();
+    ASSERT_EQ(dialog->selectedRow(), 1);
+    QTest::keyPress(table, Qt::Key_Right);
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(window->model()->index(1, 0)).center());
+    EXPECT_EQ(dialog->selectedRow(), 1);
+    EXPECT_EQ(dialog->panelSelection(), 1);
+    QTest::keyRelease(table, Qt::Key_Right);
+    QTest::keyClick(table, Qt::Key_Down);
+    EXPECT_EQ(dialog->selectedRow(), 2);
+}
+
 TEST_F(AddWindowTest, ReleasingAFileInSkippedFilesAddsIt)
 {
     const QString listed = file(u"F/listed.mkv"_s);
