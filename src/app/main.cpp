@@ -1,11 +1,14 @@
 #include "app/ui/Vidorka_f.h"
 #include "core/DataDir.h"
 #include "core/KeychainSecretStore.h"
+#include "output/ui/ExportPrinting.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // The export's web view needs its environment before the application exists.
+    vidorka::prepareWebEngineEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vidorka"));
 

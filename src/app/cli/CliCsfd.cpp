@@ -12,11 +12,13 @@
 #include "core/SecretStore.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
+#include "csfd/AlternativeTitles.h"
 #include "csfd/FilmLoader.h"
 #include "csfd/HttpConnection.h"
 #include "csfd/PageKinds.h"
 #include "csfd/Retry.h"
 #include "csfd/Search.h"
+#include "csfd/Tnazvy.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,8 +31,11 @@ namespace vidorka::cli {
 
 namespace {
 
-const QString Usage = QStringLiteral("vidorka-cli csfd search --title TEXT [--page FILE] | csfd film "
-                                     "(--url ADDRESS | --page FILE) [--update] [--offline] [--data-dir DIR]");
+const QString Usage =
+    QStringLiteral("vidorka-cli csfd search --title TEXT [--page FILE] | csfd film "
+                   "(--url ADDRESS | --page FILE) [--update] [--offline] [--data-dir DIR] | "
+                   "csfd names (--url ADDRESS | --page FILE) [--title T] [--original T] "
+                   "[--column 0|1]");
 
 int fail(const QString& message)
 {
@@ -175,6 +180,59 @@ int film(const CommandLine& line)
     return ExitOk;
 }
 
+// The names "Změnit název" offers for a film page, in the dialog's order.
+int names(const CommandLine& line)
+{
+    const bool fromUrl = line.isSet(QStringLiteral("url"));
+    const bool fromFile = line.isSet(QStringLiteral("page"));
+    if (!fromUrl && !fromFile)
+        return line.usageError();
+    csfd::TitlesFilm film;
+    film.title = line.value(QStringLiteral("title"));
+    film.originalTitle = line.value(QStringLiteral("original"));
+    if (line.isSet(QStringLiteral("column"))) {
+        const QString column = line.value(QStringLiteral("column"));
+        if (column != u"0" && column != u"1")
+            return line.usageError(QStringLiteral("--column is 0 or 1"));
+        film.targetColumn = column.toInt();
+    }
+
+    QString page;
+    if (fromFile) {
+        QString error;
+        if (!readPage(line.value(QStringLiteral("page")), page, error))
+            return fail(error);
+        if (!csfd::isTitlesPage(page.toUtf8()))
+            return fail(QStringLiteral("not a film page: %1").arg(line.value(QStringLiteral("page"))));
+    } else {
+        const Endpoints endpoints = Endpoints::fromEnvironment();
+        const QString url = line.value(QStringLiteral("url"));
+        QString address;
+        if (!filmAddress(url, endpoints.csfdBase, address))
+            return fail(QStringLiteral("not a film address: %1").arg(url));
+        UnattendedPrompter prompter;
+        csfd::ConnectionHandle connection =
+            csfd::HttpConnection::open(csfd::HttpConnection::Kind::Csfd, endpoints);
+        const std::optional<QByteArray> body = csfd::downloadTitlesPage(*connection, address, prompter);
+        if (!body)
+            return fail(QStringLiteral("the film page could not be downloaded: %1").arg(address));
+        page = QString::fromUtf8(*body);
+    }
+
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (const csfd::TitleRow& row : csfd::alternativeTitles(page, film)) {
+        nlohmann::ordered_json item = nlohmann::ordered_json::object();
+        item["flag"] = row.flag.toStdString();
+        item["country"] = row.country.toStdString();
+        item["name"] = row.name.toStdString();
+        rows.push_back(std::move(item));
+    }
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    out["rows"] = std::move(rows);
+    printJson(out);
+    return ExitOk;
+}
+
 } // namespace
 
 int runCsfd(const QStringList& arguments)
@@ -192,6 +250,12 @@ int runCsfd(const QStringList& arguments)
         line.addDataDirOption();
         line.addFlag(QStringLiteral("update"));
         line.addFlag(QStringLiteral("offline"));
+    } else if (command == u"names") {
+        line.addValueOption(QStringLiteral("url"));
+        line.addValueOption(QStringLiteral("page"));
+        line.addValueOption(QStringLiteral("title"));
+        line.addValueOption(QStringLiteral("original"));
+        line.addValueOption(QStringLiteral("column"));
     } else {
         return line.usageError();
     }
@@ -199,6 +263,8 @@ int runCsfd(const QStringList& arguments)
         return line.usageError();
     if (!line.positional().isEmpty())
         return line.usageError(QStringLiteral("unexpected argument: ") + line.positional().constFirst());
+    if (command == u"names")
+        return names(line);
     return command == u"search" ? search(line) : film(line);
 }
 

@@ -1,6 +1,10 @@
 #include "app/cli/CliOutput.h"
 
 #include "app/cli/CliCommon.h"
+#include "app/cli/CliFilterOptions.h"
+#ifdef VIDORKA_CLI_WINDOWS
+#include "app/cli/CliPrint.h"
+#endif
 #include "core/DataDir.h"
 #include "core/SecretStore.h"
 #include "core/Settings.h"
@@ -9,11 +13,14 @@
 #include "output/ClipboardCopy.h"
 #include "output/ExportMedia.h"
 #include "output/ExportPage.h"
+#include "output/ExportSave.h"
 #include "output/Rtf.h"
 #include "output/Templates.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
 namespace vidorka::cli {
@@ -45,12 +52,15 @@ std::optional<std::vector<int>> parseRows(const QString& text, int filmCount)
     return rows;
 }
 
-// Marks --rows; without it every film counts as shown.
+// The rows the filter options show; --rows marks films among all rows, as the user marks them.
 bool selectRows(const CommandLine& line, LoadedList& list, std::vector<int>& shown, int* exitCode)
 {
-    shown.clear();
-    for (int row = 1; row <= int(list.films.size()); ++row)
-        shown.push_back(row);
+    FilterChoice filter;
+    if (const std::optional<QString> error = readFilterOptions(line, filter)) {
+        *exitCode = line.usageError(*error);
+        return false;
+    }
+    shown = filteredRows(list.films, filter);
     if (!line.isSet(QStringLiteral("rows")))
         return true;
     const std::optional<std::vector<int>> rows =
@@ -63,6 +73,100 @@ bool selectRows(const CommandLine& line, LoadedList& list, std::vector<int>& sho
     for (const int row : *rows)
         list.films[std::size_t(row - 1)].marked = true;
     return true;
+}
+
+const QString NeedsWindows = QStringLiteral("needs the windows build (VIDORKA_BUILD_UI=ON)");
+
+// What export and print-pdf share: the page's options, the films and where it goes.
+struct ExportRun
+{
+    ExportInput input;
+    QString dataDir;
+    QString listPath;
+    QString out;
+};
+
+QString exportOptionsUsage()
+{
+    return QStringLiteral(
+               "[--no-poster] [--no-cast] [--no-plot] [--no-pages] [--original-title] [--extra FILE] "
+               "[--rows 2,5] [--data-dir DIR] ") +
+           filterOptionsUsage();
+}
+
+void addExportOptions(CommandLine& line)
+{
+    line.addValueOption(QStringLiteral("out"));
+    line.addValueOption(QStringLiteral("extra"));
+    line.addValueOption(QStringLiteral("rows"));
+    for (const char* flag : {"no-poster", "no-cast", "no-plot", "no-pages", "original-title"})
+        line.addFlag(QString::fromLatin1(flag));
+    line.addDataDirOption();
+    addFilterOptions(line);
+}
+
+std::optional<ExportRun> readExportRun(const CommandLine& line, int* exitCode)
+{
+    if (line.positional().size() != 1) {
+        *exitCode = line.usageError();
+        return std::nullopt;
+    }
+    if (!line.isSet(QStringLiteral("out"))) {
+        *exitCode = line.usageError(QStringLiteral("missing --out"));
+        return std::nullopt;
+    }
+    ExportRun run;
+    run.dataDir = line.dataDir();
+    run.out = line.value(QStringLiteral("out"));
+    run.listPath = line.positional().constFirst();
+    ExportOptions& options = run.input.options;
+    options.poster = !line.isSet(QStringLiteral("no-poster"));
+    options.cast = !line.isSet(QStringLiteral("no-cast"));
+    options.plot = !line.isSet(QStringLiteral("no-plot"));
+    options.pages = !line.isSet(QStringLiteral("no-pages"));
+    options.originalTitle = line.isSet(QStringLiteral("original-title"));
+    const QString extra = line.isSet(QStringLiteral("extra"))
+                              ? line.value(QStringLiteral("extra"))
+                              : run.dataDir + QString::fromUtf16(DataFiles::ExtraPrintData);
+    QFile fragment(extra);
+    if (fragment.open(QIODevice::ReadOnly)) {
+        run.input.fragment = QString::fromUtf8(fragment.readAll());
+    } else if (line.isSet(QStringLiteral("extra"))) {
+        *exitCode = fail(ExitFailure, extra + QStringLiteral(": ") + fragment.errorString());
+        return std::nullopt;
+    }
+
+    std::optional<LoadedList> list = openList(run.listPath, ExitFailure, exitCode);
+    if (!list)
+        return std::nullopt;
+    std::vector<int> shown;
+    if (!selectRows(line, *list, shown, exitCode))
+        return std::nullopt;
+    for (const int row : rowsToOutput(list->films, shown))
+        run.input.films.push_back(list->films[std::size_t(row - 1)]);
+    return run;
+}
+
+// The page's bytes, paginated with measured text when asked for.
+std::optional<QByteArray> buildPage(const ExportRun& run, QString* error)
+{
+    LibMediaReader reader;
+    FilmExportMedia media(reader);
+    ExportHooks hooks;
+    hooks.media = &media;
+#ifdef VIDORKA_CLI_WINDOWS
+    hooks.measure = measurePageText;
+#endif
+    return buildExportPage(run.dataDir, run.input, hooks, error);
+}
+
+bool writeOut(const QString& path, const QByteArray& bytes, int* exitCode)
+{
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+        return true;
+    *exitCode = fail(ExitFailure, path + QStringLiteral(": ") + out.errorString());
+    return false;
 }
 
 Json runJson(const TextRun& run)
@@ -85,10 +189,12 @@ Json runJson(const TextRun& run)
 int runCopy(const QStringList& arguments)
 {
     CommandLine line(
-        QStringLiteral("vidorka-cli copy FILE.xls [--template NAME] [--rows 2,5] [--data-dir DIR]"));
+        QStringLiteral("vidorka-cli copy FILE.xls [--template NAME] [--rows 2,5] [--data-dir DIR] ") +
+        filterOptionsUsage());
     line.addValueOption(QStringLiteral("template"));
     line.addValueOption(QStringLiteral("rows"));
     line.addDataDirOption();
+    addFilterOptions(line);
     if (!line.parse(arguments) || line.positional().size() != 1)
         return line.usageError();
     const QString dataDir = line.dataDir();
@@ -153,76 +259,89 @@ int runTemplate(const QStringList& arguments)
 
 int runExport(const QStringList& arguments)
 {
-    CommandLine line(QStringLiteral(
-        "vidorka-cli export FILE.xls --out FILE.htm --no-pages [--no-poster] [--no-cast] [--no-plot] "
-        "[--original-title] [--extra FILE] [--rows 2,5] [--data-dir DIR]"));
-    line.addValueOption(QStringLiteral("out"));
-    line.addValueOption(QStringLiteral("extra"));
-    line.addValueOption(QStringLiteral("rows"));
-    for (const char* flag : {"no-poster", "no-cast", "no-plot", "no-pages", "original-title"})
-        line.addFlag(QString::fromLatin1(flag));
-    line.addDataDirOption();
-    if (!line.parse(arguments) || line.positional().size() != 1)
+    CommandLine line(QStringLiteral("vidorka-cli export FILE.xls --out FILE.htm ") + exportOptionsUsage());
+    addExportOptions(line);
+    if (!line.parse(arguments))
         return line.usageError();
-    if (!line.isSet(QStringLiteral("out")))
-        return line.usageError(QStringLiteral("missing --out"));
+#ifndef VIDORKA_CLI_WINDOWS
     // Pages are cut by text measured with the font, which needs the windowing system.
     if (!line.isSet(QStringLiteral("no-pages")))
-        return line.usageError(QStringLiteral("pagination measures text with the font and needs the windows; "
-                                              "use --no-pages"));
-    const QString dataDir = line.dataDir();
-
-    ExportInput input;
-    input.options.poster = !line.isSet(QStringLiteral("no-poster"));
-    input.options.cast = !line.isSet(QStringLiteral("no-cast"));
-    input.options.plot = !line.isSet(QStringLiteral("no-plot"));
-    input.options.pages = false;
-    input.options.originalTitle = line.isSet(QStringLiteral("original-title"));
-    const QString extra = line.isSet(QStringLiteral("extra"))
-                              ? line.value(QStringLiteral("extra"))
-                              : dataDir + QString::fromUtf16(DataFiles::ExtraPrintData);
-    QFile fragment(extra);
-    if (fragment.open(QIODevice::ReadOnly))
-        input.fragment = QString::fromUtf8(fragment.readAll());
-    else if (line.isSet(QStringLiteral("extra")))
-        return fail(ExitFailure, extra + QStringLiteral(": ") + fragment.errorString());
-
+        return fail(ExitUsage,
+                    QStringLiteral("export with pages ") + NeedsWindows + QStringLiteral("; use --no-pages"));
+#endif
     int exitCode = ExitOk;
-    std::optional<LoadedList> list = openList(line.positional().constFirst(), ExitFailure, &exitCode);
-    if (!list)
+    const std::optional<ExportRun> run = readExportRun(line, &exitCode);
+    if (!run)
         return exitCode;
-    std::vector<int> shown;
-    if (!selectRows(line, *list, shown, &exitCode))
-        return exitCode;
-    for (const int row : rowsToOutput(list->films, shown))
-        input.films.push_back(list->films[std::size_t(row - 1)]);
-
     QString error;
-    LibMediaReader reader;
-    FilmExportMedia media(reader);
-    ExportHooks hooks;
-    hooks.media = &media;
-    const std::optional<QByteArray> page = buildExportPage(dataDir, input, hooks, &error);
+    const std::optional<QByteArray> page = buildPage(*run, &error);
     if (!page)
         return fail(ExitFailure, error);
-    QSaveFile out(line.value(QStringLiteral("out")));
-    if (!out.open(QIODevice::WriteOnly) || out.write(*page) != page->size() || !out.commit())
-        return fail(ExitFailure,
-                    line.value(QStringLiteral("out")) + QStringLiteral(": ") + out.errorString());
+    if (!writeOut(run->out, *page, &exitCode))
+        return exitCode;
     Json json = Json::object();
-    json["films"] = input.films.size();
+    json["films"] = run->input.films.size();
     json["bytes"] = page->size();
     printJson(json);
     return ExitOk;
 }
 
-} // namespace vidorka::cli
-
-namespace vidorka::cli {
-
-int runPrintPdf(const QStringList&)
+int runPrintPdf(const QStringList& arguments)
 {
-    return fail(ExitUsage, QStringLiteral("print-pdf: not built yet"));
+    CommandLine line(
+        QStringLiteral("vidorka-cli print-pdf FILE.xls --out FILE.pdf [--header T] [--footer T] ") +
+        exportOptionsUsage());
+    addExportOptions(line);
+    line.addValueOption(QStringLiteral("header"));
+    line.addValueOption(QStringLiteral("footer"));
+    if (!line.parse(arguments))
+        return line.usageError();
+#ifndef VIDORKA_CLI_WINDOWS
+    return fail(ExitUsage, QStringLiteral("print-pdf ") + NeedsWindows);
+#else
+    int exitCode = ExitOk;
+    const std::optional<ExportRun> run = readExportRun(line, &exitCode);
+    if (!run)
+        return exitCode;
+    QString error;
+    const std::optional<QByteArray> page = buildPage(*run, &error);
+    if (!page)
+        return fail(ExitFailure, error);
+    // The page is printed from a file of its own, as the window prints "tisk.htm".
+    QTemporaryDir folder;
+    const QString pagePath = folder.path() + u'/' + QString::fromUtf16(ExportTexts::PageFile);
+    if (!folder.isValid() || !writeOut(pagePath, *page, &exitCode))
+        return folder.isValid() ? exitCode : fail(ExitFailure, folder.errorString());
+    // The window's defaults: the list's name in the header's centre, "&p / &P" in the footer's.
+    const QString header = line.isSet(QStringLiteral("header"))
+                               ? line.value(QStringLiteral("header"))
+                               : joinHeaderParts({}, QFileInfo(run->listPath).completeBaseName(), {});
+    const QString footer =
+        line.isSet(QStringLiteral("footer"))
+            ? line.value(QStringLiteral("footer"))
+            : joinHeaderParts({}, QString::fromUtf16(ExportSaveTexts::DefaultFooterCentre), {});
+    QByteArray pdf;
+    int pages = 0;
+    if (!printPageToPdf(pagePath, header, footer, pdf, pages, error))
+        return fail(ExitFailure, error);
+    if (!writeOut(run->out, pdf, &exitCode))
+        return exitCode;
+    Json json = Json::object();
+    json["films"] = run->input.films.size();
+    json["pages"] = pages;
+    json["bytes"] = pdf.size();
+    printJson(json);
+    return ExitOk;
+#endif
+}
+
+bool needsGuiApplication(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return false;
+    if (arguments.constFirst() == u"print-pdf")
+        return true;
+    return arguments.constFirst() == u"export" && !arguments.contains(QStringLiteral("--no-pages"));
 }
 
 } // namespace vidorka::cli

@@ -15,9 +15,13 @@
 #include "app/cli/CliUpdate.h"
 #include "app/cli/CliWatched.h"
 #include "core/Version.h"
+#ifdef VIDORKA_CLI_WINDOWS
+#include "app/cli/CliPrint.h"
+#endif
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <memory>
 
 using namespace vidorka;
 
@@ -74,7 +78,18 @@ void printUsage()
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Commands that measure text or print through the web view need a GUI application, which must
+    // be the first application object.
+    QStringList raw;
+    for (int i = 1; i < argc; ++i)
+        raw.append(QString::fromLocal8Bit(argv[i]));
+    std::unique_ptr<QCoreApplication> app;
+#ifdef VIDORKA_CLI_WINDOWS
+    if (cli::needsGuiApplication(raw))
+        app = cli::makeGuiApplication(argc, argv);
+#endif
+    if (!app)
+        app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vidorka-cli"));
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {

@@ -2,9 +2,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+
+static void initLookResources()
+{
+    Q_INIT_RESOURCE(looks);
+}
 
 namespace vidorka {
 
@@ -27,11 +33,26 @@ QPalette paletteOf(const LookColours& c)
     p.setColor(QPalette::Text, c.text);
     p.setColor(QPalette::Button, c.button);
     p.setColor(QPalette::ButtonText, c.text);
+    // The 3D shades (frames, the wizard's bar) follow the button colour.
+    p.setColor(QPalette::Light, c.button.lighter(150));
+    p.setColor(QPalette::Midlight, c.button.lighter(115));
+    p.setColor(QPalette::Mid, c.button.darker(150));
+    p.setColor(QPalette::Dark, c.button.darker(200));
     p.setColor(QPalette::Highlight, c.highlight);
     p.setColor(QPalette::HighlightedText, c.highlightedText);
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, c.disabledText);
     return p;
+}
+
+// The look's style sheet; an unreadable one leaves the palette alone to carry the look.
+QString styleSheetOf(const QString& name)
+{
+    initLookResources(); // a static library's resources need registering
+    QFile file(QStringLiteral(":/looks/") + name.toLower() + QStringLiteral(".qss"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
 }
 
 QString& platformStyleName()
@@ -56,6 +77,7 @@ void applyLook(const QString& name)
         if (!platformStyleName().isEmpty())
             QApplication::setStyle(platformStyleName());
         QApplication::setPalette(QApplication::style()->standardPalette());
+        qApp->setStyleSheet(QString());
         return;
     }
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -70,6 +92,7 @@ void applyLook(const QString& name)
                        QColor(0xe6, 0xe6, 0xe6), QColor(0x3b, 0x3b, 0x40), QColor(0x4a, 0x7b, 0xd0),
                        QColor(0xff, 0xff, 0xff), QColor(0x80, 0x80, 0x86)}));
     }
+    qApp->setStyleSheet(styleSheetOf(name));
 }
 
 void widenForLook(QWidget* window)

@@ -7,8 +7,8 @@ class QWidget;
 namespace vidorka {
 
 // The visual looks the setting "vzhled" names: "Windows" is the platform's own style, "Auric"
-// (warm gold on light) and "Amakrits" (dark) are our own. Applied to the whole application on the
-// UI thread.
+// (warm gold on light) and "Amakrits" (dark) are our own, each a palette and a style sheet. Applied to the
+// whole application on the UI thread.
 bool isOwnLook(const QString& name);
 void applyLook(const QString& name);
 

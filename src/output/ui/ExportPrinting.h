@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QPrinter;
+class QWebEnginePage;
+
+namespace vidorka {
+
+// Settings Chromium needs before the first web page is made: no sandbox when running as root
+// (it refuses to start otherwise), no GPU on the offscreen platform. Values already set stay.
+void prepareWebEngineEnvironment();
+
+// Height of word-wrapped text in Arial 7 pt in a box 660 px wide, at the page's 96 dpi whatever
+// the screen. UI thread (fonts).
+int measureExportText(const QString& text);
+
+// Printing the generated page as "Vytisknout" does: the page is laid out in A4 pages whose text
+// area holds 1067 px (the height pagination fills), no film block cut by a page end, with the
+// three-part header and footer ("&b" between parts, "&p" page number, "&P" page count) in the
+// margins; Chromium prints it to a PDF that keeps the text. UI thread.
+class PagePrinter final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PagePrinter(QObject* parent = nullptr);
+    ~PagePrinter() override;
+
+    // Starts printing the page file; finished() follows. False while a print runs.
+    bool print(const QString& pagePath, const QString& header, const QString& footer);
+    bool busy() const { return m_busy; }
+
+    // Puts a printed PDF on a printer: a PDF file printer gets the bytes as they are (text kept),
+    // another printer the pages drawn at its resolution, each fitted to its page.
+    static bool toPrinter(const QByteArray& pdf, QPrinter& printer, QString* error = nullptr);
+
+signals:
+    // pdf is empty on failure.
+    void finished(const QByteArray& pdf, int pages, const QString& error);
+
+private:
+    void loaded(bool ok);
+    void paginated(int pages);
+    void done(const QByteArray& pdf, const QString& error);
+
+    QWebEnginePage* m_page = nullptr;
+    QString m_header;
+    QString m_footer;
+    int m_pages = 0;
+    bool m_busy = false;
+};
+
+} // namespace vidorka
