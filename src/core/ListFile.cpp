@@ -108,6 +108,7 @@ bool ListFile::Otevrit(bool automatic)
     m_host->setCaption(listWindowCaption(path));
 
     m_companions.load(Companion::IgnoredMissing, m_prompter);
+    m_host->checkFiles();
 
     if (m_films.filmCount() == 0) {
         m_host->tableEmpty();

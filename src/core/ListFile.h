@@ -54,6 +54,8 @@ public:
     virtual void showOpenListDialogLater() = 0;
     // The companion lists were loaded (the commands that use them follow their contents).
     virtual void companionListsLoaded() = 0;
+    // The ignored-missing list of the opened list is loaded: its films' files are checked now.
+    virtual void checkFiles() {}
     virtual void focusGrid() = 0;
 };
 

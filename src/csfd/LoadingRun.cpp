@@ -6,6 +6,8 @@
 #include "core/UiDispatcher.h"
 #include "csfd/PageKinds.h"
 
+#include <QCoreApplication>
+
 namespace vidorka::csfd {
 
 LoadingRun::LoadingRun(LoadingSetup setup, bool threads, QObject* parent)
@@ -22,6 +24,14 @@ LoadingRun::~LoadingRun()
     // The owner waits for the end of a run before it goes; this only keeps a late destruction from
     // leaving a running thread behind.
     m_state.abortRequested = true;
+    joinWorker();
+}
+
+void LoadingRun::stopForGood()
+{
+    m_state.abortRequested = true;
+    while (m_threads && m_threadRunning)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     joinWorker();
 }
 

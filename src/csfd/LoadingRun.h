@@ -45,6 +45,9 @@ public:
     const LoadingProgress& progress() const { return m_progress; }
     const RunState& state() const { return m_state; }
     bool active() const { return m_state.runActive; }
+    // UI thread, when the owner goes while a run works (a window destroyed without closing): the
+    // run is aborted and its thread served until it has ended, so nothing waits for the other.
+    void stopForGood();
 
 signals:
     void progressChanged();

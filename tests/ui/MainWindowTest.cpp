@@ -1,3 +1,6 @@
+#include "adding/ui/Pridat_f.h"
+#include "app/ui/Nastaveni_f.h"
+#include "app/ui/Pruvodce_f.h"
 #include "app/ui/Vidorka_f.h"
 #include "browsing/ui/FilmGrid.h"
 #include "core/FilmList.h"
@@ -79,8 +82,11 @@ TEST_F(MainWindowTest, ShowsTheCommandRowWithOnlyBuiltCommandsEnabled)
     EXPECT_EQ(w.menuAction(Command::SendRatings)->text(),
               u"Odeslat moje &hodnocení na ČSFD - bohužel kvůli změně ČSFD nejde"_s);
     EXPECT_EQ(w.menuAction(Command::About)->text(), u"&O programu"_s);
-    for (Command c : {Command::Save, Command::SendRatings, Command::About})
+    for (Command c : {Command::Save, Command::SendRatings})
         EXPECT_FALSE(w.menuAction(c)->isEnabled());
+    // Commands that need no film.
+    for (Command c : {Command::About, Command::PortableCopy, Command::WatchedFolders})
+        EXPECT_TRUE(w.menuAction(c)->isEnabled());
     EXPECT_TRUE(w.menuAction(Command::Backups)->isEnabled());
 }
 
@@ -151,6 +157,7 @@ TEST_F(MainWindowTest, FailingSettingsWriteAsksAndNoStillCloses)
 
 TEST_F(MainWindowTest, CtrlWAndEscapeCloseTheWindow)
 {
+    writeIni({}); // not a first start: the wizard would take the keys
     for (QKeyCombination key : {QKeyCombination(Qt::CTRL | Qt::Key_W), QKeyCombination(Qt::Key_Escape)}) {
         TForm1 w(env());
         w.show();
@@ -238,4 +245,40 @@ TEST_F(MainWindowTest, F7WithoutAnAccountExplainsTheSynchronisation)
     EXPECT_EQ(prompter.questions()[0].caption, u"Synchronizace"_s);
     EXPECT_EQ(prompter.questions()[0].captions.value(1), u"&Otevřít nastavení"_s);
     EXPECT_TRUE(w.button(Command::Sync)->isEnabled());
+}
+
+// The first start leads from the wizard through the settings dialog to the add dialog.
+TEST_F(MainWindowTest, FirstStartGoesFromTheWizardThroughTheSettingsToTheAddDialog)
+{
+    TForm1 w(env());
+    w.show();
+    WizardWindow* wizard = w.wizard();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->isVisible(); }));
+    EXPECT_FALSE(w.isEnabled());
+    for (int page = 0; page < 4; ++page)
+        wizard->nextButton()->click();
+    // On the last page of the first start "Dále" goes on into the settings.
+    wizard->nextButton()->click();
+    EXPECT_FALSE(wizard->isVisible());
+    ASSERT_TRUE(w.settingsDialog()->isVisible());
+    EXPECT_FALSE(w.isEnabled());
+
+    prompter.addAnswer(0); // "Vytvořit zástupce na ploše?": "&Ne"
+    w.settingsDialog()->okButton()->click();
+    EXPECT_FALSE(w.settingsDialog()->isVisible());
+    EXPECT_TRUE(w.addWindow()->isVisible());
+    EXPECT_FALSE(w.isFirstStart());
+}
+
+TEST_F(MainWindowTest, ClosingTheWizardEarlyEndsTheFirstStart)
+{
+    TForm1 w(env());
+    w.show();
+    WizardWindow* wizard = w.wizard();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->isVisible(); }));
+    wizard->finishButton()->click();
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_FALSE(w.isFirstStart());
+    EXPECT_FALSE(w.settingsDialog()->isVisible());
 }

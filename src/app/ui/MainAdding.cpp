@@ -146,7 +146,8 @@ void AddingHost::runFinished(const Finish& finish)
 void TForm1::buildAdding()
 {
     m_endpoints = std::make_unique<Endpoints>(Endpoints::fromEnvironment());
-    m_ignore = std::make_unique<IgnoreList>();
+    // One ignore list for the whole program: the open list's companion list itself.
+    m_ignore = std::make_unique<IgnoreList>(m_listFile->companions().list(Companion::Ignored));
     m_addingHost = std::make_unique<AddingHost>(*this);
 
     csfd::LoadingSetup setup = loadingSetup(m_settings, *m_endpoints, m_env.dataDir);
@@ -203,10 +204,6 @@ void TForm1::openAddDialog(const QStringList& files)
 {
     if (m_loading->active())
         return;
-    // The dialog works on the list's ignore list; what it changes goes back when it hides.
-    m_ignore->clear();
-    for (const QString& entry : m_listFile->companions().list(Companion::Ignored))
-        m_ignore->add(entry);
     setEnabled(false);
     if (files.isEmpty())
         m_addingHost->showDialog();
@@ -223,7 +220,6 @@ void TForm1::openAddDialog(const QStringList& files)
 
 void TForm1::addDialogHidden()
 {
-    m_listFile->companions().list(Companion::Ignored) = m_ignore->entries();
     if (!m_loading->active())
         setEnabled(true);
 }

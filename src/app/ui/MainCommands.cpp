@@ -78,6 +78,18 @@ bool isBuilt(Command c)
     case Command::SettingsDialog:
     case Command::Add:
     case Command::Update:
+    case Command::Remove:
+    case Command::RemoveAndDelete:
+    case Command::WatchedFolders:
+    case Command::IgnoredMissing:
+    case Command::SearchWatched:
+    case Command::RemoveMissing:
+    case Command::ChangeTitle:
+    case Command::ChangeOriginalTitle:
+    case Command::RelocateFiles:
+    case Command::Export:
+    case Command::PortableCopy:
+    case Command::About:
         return true;
     default:
         return false;
@@ -269,11 +281,17 @@ bool MainCommands::isEnabled(Command c) const
 void MainCommands::Povolit(int markedFilms, bool busy, bool listModified)
 {
     setEnabled(Command::Remove, markedFilms > 0);
-    for (Command c : {Command::Statistics, Command::Export, Command::RemoveAndDelete, Command::RenameFiles,
-                      Command::RandomFilm})
+    for (Command c : {Command::Statistics, Command::Export, Command::RemoveAndDelete})
         setEnabled(c, true);
-    setEnabled(Command::Update, !busy);
+    Povolit_stahovani(!busy);
     setEnabled(Command::Save, listModified);
+}
+
+void MainCommands::Povolit_stahovani(bool state)
+{
+    for (Command c : {Command::Update, Command::RandomFilm, Command::RemoveMissing, Command::ChangeTitle,
+                      Command::ChangeOriginalTitle, Command::RenameFiles, Command::RelocateFiles})
+        setEnabled(c, state);
 }
 
 void MainCommands::Zakazat()

@@ -71,6 +71,8 @@ public:
     // Povolit (enable): the per-film commands of a table that shows films; "Odebrat" needs a marked
     // film, "Aktualizovat" an idle program, "Uložit" a modified list.
     void Povolit(int markedFilms, bool busy, bool listModified);
+    // Povolit_stahovani (enable loading): the commands that need the list to stand still.
+    void Povolit_stahovani(bool state);
     // Zakazat (disable): every per-film command off while no film is shown.
     void Zakazat();
 

@@ -66,6 +66,7 @@ void TForm1::buildDetail(QVBoxLayout* column, QWidget* grid)
 void TForm1::showAccelerators()
 {
     m_filterBar->showAccelerator(underlinedCaption(acceleratedCaption(AltCaption::Watched)));
+    m_detail->playButton()->setText(acceleratedCaption(AltCaption::Play));
     m_detail->csfdButton()->setText(acceleratedCaption(AltCaption::FilmCsfd));
     m_detail->imdbButton()->setText(acceleratedCaption(AltCaption::Imdb));
     m_detail->noteLabel()->setText(acceleratedCaption(AltCaption::Note));

@@ -2,6 +2,7 @@
 #include "adding/AddDialog.h"
 #include "adding/AddDialogRun.h"
 #include "adding/IgnoreList.h"
+#include "adding/ui/FileCommands.h"
 #include "app/ui/AddingHost.h"
 #include "app/ui/MainKeys.h"
 #include "app/ui/Vidorka_f.h"
@@ -49,6 +50,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -180,8 +182,11 @@ void TForm1::windowCommand(WindowCommand command)
         if (!m_settings.obe_hodnoceni)
             m_filterBar->switchRatingDatabase();
         break;
+    case WindowCommand::Play:
+        if (m_detail->playButton()->isEnabled())
+            playCurrentFilm();
+        break;
     default:
-        // The detail panel's, the cast sidebar's and playing's keys arrive with them.
         break;
     }
 }
@@ -200,8 +205,22 @@ void TForm1::gridKeyCommand(GridKey key, Qt::KeyboardModifiers modifiers)
     case GridKey::NextFile:
         m_detail->selectAdjacentFile(key == GridKey::NextFile);
         break;
+    case GridKey::Remove:
+    case GridKey::RemoveSelected:
+        // Delete needs a marked film (the button is enabled then); Ctrl+Delete also takes the current.
+        if (key == GridKey::RemoveSelected || m_commands->isEnabled(Command::Remove))
+            m_fileCommands->Odebrat(m_grid->currentFilmRow(), false);
+        break;
+    case GridKey::RemoveWithFiles:
+    case GridKey::RemoveSelectedWithFiles:
+        if (key == GridKey::RemoveSelectedWithFiles || m_commands->isEnabled(Command::Remove))
+            m_fileCommands->Odebrat(m_grid->currentFilmRow(), true);
+        break;
+    case GridKey::Play:
+        if (m_detail->filesBox()->isEnabled())
+            playCurrentFilm();
+        break;
     default:
-        // Removing, playing and switching files arrive with their windows.
         break;
     }
 }

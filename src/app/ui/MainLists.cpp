@@ -2,6 +2,9 @@
 #include "adding/AddDialog.h"
 #include "adding/AddDialogRun.h"
 #include "adding/IgnoreList.h"
+#include "adding/WatchedFolders.h"
+#include "adding/ui/WatchedWindows.h"
+#include "app/PortableCopy.h"
 #include "app/ui/AddingHost.h"
 #include "app/ui/MainKeys.h"
 #include "app/ui/Vidorka_f.h"
@@ -42,6 +45,7 @@
 #include "media/ui/Prejmenovat_f.h"
 #include "media/ui/Prejmenovavani_f.h"
 #include "media/ui/Vyber_casti_f.h"
+#include "output/ui/Tisk_f.h"
 #include "sync/SyncController.h"
 #include "update/UpdateController.h"
 #include "update/Versions.h"
@@ -143,7 +147,9 @@ void TForm1::runStartChoice()
     case StartAction::OpenListDialog:
         showOpenListDialogLater();
         break;
-    case StartAction::Wizard: // the wizard is not built yet
+    case StartAction::Wizard:
+        showWizardLater(true);
+        break;
     case StartAction::Nothing:
         break;
     }
@@ -259,6 +265,9 @@ void TForm1::companionListsLoaded()
     const CompanionLists& lists = m_listFile->companions();
     m_commands->setEnabled(Command::SearchWatched, !lists.list(Companion::WatchedFolders).isEmpty());
     m_commands->setEnabled(Command::IgnoredMissing, !lists.list(Companion::IgnoredMissing).isEmpty());
+    // New films in the watched folders are offered as soon as the list is open.
+    if (searchAfterOpening(m_watched->folders()))
+        m_watched->search(true);
 }
 
 void TForm1::focusGrid()
@@ -268,7 +277,9 @@ void TForm1::focusGrid()
 
 bool TForm1::writeSettingsFiles()
 {
-    return SettingsFile::write(QDir(m_env.dataDir).filePath(text(DataFiles::SettingsFile)), m_settings,
+    Settings written = m_settings;
+    relativeListPaths(written, m_env.dataDir);
+    return SettingsFile::write(QDir(m_env.dataDir).filePath(text(DataFiles::SettingsFile)), written,
                                *m_env.secrets);
 }
 
@@ -321,6 +332,8 @@ void TForm1::closeEvent(QCloseEvent* event)
     m_settings.automaticky_ukladat_prubezne = m_periodicSave->isActive();
     m_settings.automaticky_ukladat_po = m_periodicSave->interval() / 60000;
     m_settings.posledni_verze = programVersion();
+    if (m_export)
+        m_export->saveExtraData();
     saveSettingsOnClose(*m_prompter, [this] { return writeSettingsFiles(); });
     event->accept();
 }

@@ -1,18 +1,29 @@
 // The main window's side of the settings dialog "Nastavení".
 #include "adding/FileEntries.h"
 #include "adding/HdCount.h"
+#include "app/AboutBox.h"
+#include "app/PortableCopy.h"
+#include "app/ui/MainCommands.h"
 #include "app/ui/Nastaveni_f.h"
+#include "app/ui/O_programu_f.h"
+#include "app/ui/Pruvodce_f.h"
 #include "app/ui/Vidorka_f.h"
 #include "browsing/GridRules.h"
 #include "browsing/ui/FilmCellDelegate.h"
 #include "browsing/ui/FilmGrid.h"
 #include "browsing/ui/FilterBar.h"
+#include "core/Endpoints.h"
 #include "core/FilmList.h"
+#include "core/KeychainSecretStore.h"
+#include "core/Version.h"
 #include "sync/SyncController.h"
 #include "sync/ui/WebAccountGroup.h"
+#include "update/UpdateController.h"
+#include "update/Versions.h"
 
 #include <QCoreApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace vidorka {
 
@@ -27,6 +38,83 @@ void TForm1::buildSettingsDialog()
         new SettingsDialog(m_settings, *m_prompter, *this, launcher, {&templates(), account}, this);
     m_commands->onTriggered(Command::SettingsDialog, [this] { openSettings(); });
     connect(m_sync.get(), &sync::SyncController::settingsRequested, this, &TForm1::openSettings);
+}
+
+namespace {
+
+// Without the update logic (tests, or checks switched off) the About box offers nothing to do.
+class NoUpdatesAbout final : public AboutUpdates
+{
+public:
+    void aboutShown(bool) override {}
+    void checkOrUpdate() override {}
+    QString buttonText() const override { return {}; }
+    bool buttonVisible() const override { return false; }
+    QString statusText() const override { return {}; }
+};
+
+} // namespace
+
+void TForm1::buildShell()
+{
+    m_wizard = new WizardWindow(m_env.dataDir, this);
+    connect(m_wizard, &WizardWindow::closed, this, [this](WizardClosed what) {
+        switch (what) {
+        case WizardClosed::OpenSettings:
+            // The first start goes on in the settings dialog; the main window stays disabled.
+            openSettings();
+            break;
+        case WizardClosed::FirstStartEnded:
+            m_firstStart = false;
+            restoreMainWindow();
+            break;
+        case WizardClosed::Ordinary:
+            restoreMainWindow();
+            break;
+        }
+    });
+    connect(m_wizard, &WizardWindow::minimised, this, [this] {
+        setEnabled(true);
+        showMinimized();
+    });
+
+    if (m_updates)
+        m_aboutUpdates = std::make_unique<UpdateControllerAbout>(*m_updates);
+    else
+        m_aboutUpdates = std::make_unique<NoUpdatesAbout>();
+    m_about =
+        new AboutWindow(update::Verze_s_datem(programVersion()), m_endpoints->webBase, *m_aboutUpdates, this);
+    if (m_updates)
+        connect(m_updates.get(), &update::UpdateController::statusChanged, m_about,
+                &AboutWindow::refreshStatus);
+    connect(m_about, &AboutWindow::closed, this, &TForm1::restoreMainWindow);
+    connect(m_about, &AboutWindow::wizardRequested, this, [this] { showWizardLater(false); });
+    m_commands->onTriggered(Command::About, [this] {
+        setEnabled(false);
+        m_about->setEnabled(true);
+        m_about->showAbout(!m_settingsFileExisted && !m_firstStart);
+    });
+    m_commands->setEnabled(Command::About, true);
+
+    m_commands->onTriggered(Command::PortableCopy, [this] {
+        PortableCopy copy(
+            {QCoreApplication::applicationFilePath(), m_env.dataDir}, *m_env.secrets,
+            [](const QString& dataDir) { return std::make_unique<KeychainSecretStore>(dataDir); });
+        copy.Vytvorit_prenosnou_verzi(*m_prompter, *m_chooser);
+        if (m_grid->isEnabled())
+            m_grid->setFocus();
+    });
+    m_commands->setEnabled(Command::PortableCopy, true);
+}
+
+void TForm1::showWizardLater(bool firstStart)
+{
+    setEnabled(false);
+    QTimer::singleShot(1, this, [this, firstStart] {
+        // Above the disabled main window the wizard stays usable.
+        m_wizard->setEnabled(true);
+        m_wizard->showWizard(firstStart);
+    });
 }
 
 void TForm1::openSettings()
@@ -96,7 +184,8 @@ void TForm1::reorderFiles()
 void TForm1::firstStartClosed()
 {
     m_firstStart = false;
-    // The main window stays disabled: the add dialog opens here once it exists.
+    // The first start ends in the add dialog: the first films come next.
+    openAddDialog({});
 }
 
 void TForm1::restoreMainWindow()

@@ -6,8 +6,11 @@
 #include "core/Endpoints.h"
 #include "core/FilmList.h"
 #include "core/UiDispatcher.h"
+#include "media/MediaInfoFile.h"
+#include "output/ClipboardCopy.h"
 #include "output/ui/CopyToClipboard.h"
 #include "output/ui/TemplateEditorGroup.h"
+#include "output/ui/Tisk_f.h"
 #include "sync/SyncController.h"
 #include "sync/ui/Synchronizace_f.h"
 
@@ -43,6 +46,41 @@ TemplateEditorGroup& TForm1::templates()
         m_templates->hide();
     }
     return *m_templates;
+}
+
+void TForm1::buildExport()
+{
+    m_commands->onTriggered(Command::Export, [this] {
+        if (mediaLibraryAvailable())
+            exportWindow()->exec();
+    });
+}
+
+Tisk_f* TForm1::exportWindow()
+{
+    // Made when first needed: the web view starts a browser engine, which most runs never use.
+    if (m_export)
+        return m_export;
+    Tisk_f::Services services{m_env.dataDir,
+                              m_settings,
+                              *m_prompter,
+                              *m_chooser,
+                              [this] {
+                                  std::vector<FilmRecord> films;
+                                  const std::vector<FilmRecord>& all = m_films->films();
+                                  for (const int row : rowsToOutput(all, m_grid->shownFilmRows()))
+                                      films.push_back(all[std::size_t(row - 1)]);
+                                  return films;
+                              },
+                              [this] {
+                                  return m_films->path();
+                              }};
+    m_export = new Tisk_f(std::move(services), this);
+    connect(m_export, &Tisk_f::closedToGrid, this, [this] {
+        if (m_grid->isEnabled())
+            m_grid->setFocus();
+    });
+    return m_export;
 }
 
 void TForm1::copyCommand()

@@ -2,7 +2,11 @@
 
 #include "adding/AddDialog.h"
 #include "adding/AddDialogRun.h"
+#include "adding/DesktopHandlers.h"
 #include "adding/IgnoreList.h"
+#include "adding/Playing.h"
+#include "app/AboutBox.h"
+#include "app/PortableCopy.h"
 #include "app/ui/AddingHost.h"
 #include "app/ui/MainKeys.h"
 #include "browsing/Edits.h"
@@ -105,8 +109,11 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     const QDir data(m_env.dataDir);
     m_errorLog = std::make_unique<ErrorLog>(data.filePath(text(DataFiles::ErrorLog)), *m_env.clock);
     prepareDataFolder(m_env.dataDir);
-    m_firstStart =
-        !SettingsFile::read(data.filePath(text(DataFiles::SettingsFile)), m_settings, *m_env.secrets);
+    m_settingsFileExisted =
+        SettingsFile::read(data.filePath(text(DataFiles::SettingsFile)), m_settings, *m_env.secrets);
+    m_firstStart = !m_settingsFileExisted;
+    // A portable copy keeps its lists relative to its data folder.
+    resolveListPaths(m_settings, m_env.dataDir);
 
     m_films = new FilmList(*m_env.clock, this);
     m_listFile = std::make_unique<ListFile>(*m_films, m_settings, m_env.dataDir, *m_env.clock, *m_prompter,
@@ -173,6 +180,9 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     buildSync();
     buildAdding();
     buildSettingsDialog();
+    buildFiles();
+    buildShell();
+    buildExport();
     m_commands->onCopy([this] { copyCommand(); });
     if (m_env.checkForUpdates)
         startUpdates();
@@ -186,7 +196,13 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     m_commands->setEnabled(Command::Backups, true);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // Closing waits for a run; a window destroyed without closing must not leave its thread
+    // waiting for this one while the members it uses go.
+    if (m_loading)
+        m_loading->stopForGood();
+}
 
 void TForm1::buildCommands()
 {
@@ -304,7 +320,7 @@ void TForm1::setBusy(bool busy)
 {
     m_busy = busy;
     if (m_grid->isEnabled())
-        m_commands->setEnabled(Command::Update, !busy);
+        m_commands->Povolit_stahovani(!busy);
 }
 
 void TForm1::applyColumnVisibility()

@@ -62,10 +62,23 @@ class AddDialogRun;
 class AddDialogWindow;
 class SkippedFilesDialog;
 class IgnoreList;
+class FileCommands;
+class WatchedWindows;
+class FilmFiles;
+class DesktopHandlers;
+class Launcher;
+class WatchedTimer;
+class RatingPromptDialog;
+class WizardWindow;
+class AboutWindow;
+class AboutUpdates;
+class Tisk_f;
+struct FilesChange;
 struct Endpoints;
 namespace csfd {
 class LoadingRun;
 class LoadingWindows;
+class AlternativeTitlesWindows;
 } // namespace csfd
 
 // The main window: the command buttons, the film grid, and the program's start-up and closing.
@@ -101,7 +114,19 @@ public:
     AddDialogWindow* addWindow() const { return m_addWindow; }
     csfd::LoadingRun* loadingRun() const { return m_loading.get(); }
     csfd::LoadingWindows* loadingWindows() const { return m_loadingWindows; }
+    FileCommands* fileCommands() const { return m_fileCommands; }
+    WatchedWindows* watchedWindows() const { return m_watched; }
+    csfd::AlternativeTitlesWindows* titlesWindows() const { return m_titles; }
+    WatchedTimer* watchedTimer() const { return m_watchedTimer; }
+    // "Přehrát": the current film's selected file; the watched timer starts when it played.
+    void playCurrentFilm();
+    // Where played programs start (tests record them).
+    void setLauncher(std::unique_ptr<Launcher> launcher);
     SettingsDialog* settingsDialog() const { return m_settingsDialog; }
+    WizardWindow* wizard() const { return m_wizard; }
+    AboutWindow* aboutWindow() const { return m_about; }
+    // "Export / Tisk", made when first needed.
+    Tisk_f* exportWindow();
     // "&Nastavení" (F6), the wizard and the synchronisation's "&Otevřít nastavení".
     void openSettings();
     BackupsWindow* backupsWindow() const { return m_backupsWindow; }
@@ -171,6 +196,11 @@ private:
     // Vlozit (paste), Ctrl+V: ČSFD addresses are loaded, files open or are added.
     void Vlozit();
     void addDialogHidden();
+    // Films' files on disk: removing films, the missing-files check, relocation, watched folders,
+    // playing and alternative titles.
+    void buildFiles();
+    void filesChanged(const FilesChange& change);
+    void changeTitle(int column);
     void loadingFinished(bool keepDialogOpen);
     // The detail panel below the grid, the cast sidebar beside it, the editors and statistics.
     void buildDetail(QVBoxLayout* column, QWidget* grid);
@@ -205,10 +235,16 @@ private:
     void tableEmpty() override;
     void showOpenListDialogLater() override;
     void companionListsLoaded() override;
+    void checkFiles() override;
     void focusGrid() override;
 
     // SettingsDialogHost
     void buildSettingsDialog();
+    // The wizard, the About box and the portable copy.
+    void buildShell();
+    // "&Export / Tisk...".
+    void buildExport();
+    void showWizardLater(bool firstStart);
     void columnsChanged() override;
     void headerCaptionsChanged() override;
     QRect mainWindowFrame() const override { return frameGeometry(); }
@@ -222,8 +258,7 @@ private:
     void periodicSaveChanged() override { applyPeriodicSave(); }
     void recountHd() override;
     void reorderFiles() override;
-    // Until the wizard exists nothing starts the first-start chain.
-    bool firstStartPending() const override { return false; }
+    bool firstStartPending() const override { return m_firstStart; }
     void firstStartClosed() override;
     void restoreMainWindow() override;
 
@@ -267,6 +302,19 @@ private:
     AddDialogWindow* m_addWindow = nullptr;
     SkippedFilesDialog* m_skippedWindow = nullptr;
     csfd::LoadingWindows* m_loadingWindows = nullptr;
+    FileCommands* m_fileCommands = nullptr;
+    WatchedWindows* m_watched = nullptr;
+    std::unique_ptr<DesktopHandlers> m_handlers;
+    std::unique_ptr<Launcher> m_launcher;
+    std::unique_ptr<FilmFiles> m_filmFiles;
+    WatchedTimer* m_watchedTimer = nullptr;
+    RatingPromptDialog* m_ratingPrompt = nullptr;
+    csfd::AlternativeTitlesWindows* m_titles = nullptr;
+    WizardWindow* m_wizard = nullptr;
+    std::unique_ptr<AboutUpdates> m_aboutUpdates;
+    AboutWindow* m_about = nullptr;
+    Tisk_f* m_export = nullptr;
+    bool m_settingsFileExisted = false;
     bool m_closeAfterRun = false;
     sync::Synchronizace_f* m_syncWindow = nullptr;
     TemplateEditorGroup* m_templates = nullptr;

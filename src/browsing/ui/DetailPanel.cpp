@@ -13,10 +13,12 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -122,6 +124,16 @@ DetailPanel::DetailPanel(FilmList& films, Settings& settings, const Endpoints& e
     };
     connect(splitter, &QSplitter::splitterMoved, this, &DetailPanel::splitterMoved);
 
+    m_files->installEventFilter(this);
+    m_addFile = new QPushButton(QStringLiteral("Přidat so&ubor"), this);
+    m_addFile->setAccessibleName(QStringLiteral("Přidat soubor"));
+    m_addFile->setToolTip(QStringLiteral("Přiřadí k filmu další soubor"));
+    m_play = new QPushButton(QStringLiteral("Přehrát"), this);
+    m_play->setAccessibleName(QStringLiteral("Přehrát"));
+    m_play->setToolTip(QStringLiteral("Přehraje vybraný soubor filmu"));
+    connect(m_addFile, &QPushButton::clicked, this, &DetailPanel::addFileRequested);
+    connect(m_play, &QPushButton::clicked, this, &DetailPanel::playRequested);
+
     const QString hint = QStringLiteral("Otevře stránku s filmem na ");
     m_csfd = new WebButton(QStringLiteral("ČSFD"), hint + endpoints.csfdSiteName, this);
     m_imdb = new WebButton(QStringLiteral("IMDb"), hint + endpoints.imdbSiteName, this);
@@ -135,6 +147,8 @@ DetailPanel::DetailPanel(FilmList& films, Settings& settings, const Endpoints& e
     auto* notesRow = new QHBoxLayout;
     notesRow->addWidget(m_noteLabel);
     notesRow->addWidget(m_splitter);
+    notesRow->addWidget(m_addFile);
+    notesRow->addWidget(m_play);
     notesRow->addWidget(m_csfd);
     notesRow->addWidget(m_imdb);
     notesRow->addStretch(1);
@@ -235,6 +249,9 @@ void DetailPanel::showFilm(int row)
     }
     m_csfd->setEnabled(m_content.csfdEnabled);
     m_imdb->setEnabled(m_content.imdbEnabled);
+    // A film without files can still be played: it asks for one.
+    m_addFile->setEnabled(true);
+    m_play->setEnabled(true);
 }
 
 void DetailPanel::clear()
@@ -259,6 +276,8 @@ void DetailPanel::clear()
     m_files->setEnabled(false);
     m_csfd->setEnabled(false);
     m_imdb->setEnabled(false);
+    m_addFile->setEnabled(false);
+    m_play->setEnabled(false);
     m_sidebar->clear();
 }
 
@@ -346,6 +365,17 @@ bool DetailPanel::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_plot && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         m_overPlot = event->type() == QEvent::Enter;
         emit plotHoverChanged(m_overPlot);
+    }
+    if (watched == m_files && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            emit playRequested();
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete) {
+            emit removeFileRequested(key->modifiers() & Qt::ShiftModifier);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QSplitter;
 
 namespace vidorka {
@@ -81,12 +82,20 @@ public:
     QLineEdit* noteBox() const { return m_note; }
     QComboBox* filesBox() const { return m_files; }
     QSplitter* noteSplitter() const { return m_splitter; }
+    QPushButton* playButton() const { return m_play; }
+    QPushButton* addFileButton() const { return m_addFile; }
     WebButton* csfdButton() const { return m_csfd; }
     WebButton* imdbButton() const { return m_imdb; }
     const NoteSplitter& splitterRules() const { return m_splitterRules; }
 
 signals:
     void focusGridRequested();
+    // "Přehrát", or Enter in the files box.
+    void playRequested();
+    // "Přidat so&ubor".
+    void addFileRequested();
+    // Delete (false) or Shift+Delete (true) in the files box: the selected entry goes.
+    void removeFileRequested(bool deleteFile);
     // The pointer entered or left the plot box.
     void plotHoverChanged(bool over);
 
@@ -117,6 +126,8 @@ private:
     QLabel* m_noteLabel = nullptr;
     QLineEdit* m_note = nullptr;
     QComboBox* m_files = nullptr;
+    QPushButton* m_addFile = nullptr;
+    QPushButton* m_play = nullptr;
     QSplitter* m_splitter = nullptr;
     WebButton* m_csfd = nullptr;
     WebButton* m_imdb = nullptr;

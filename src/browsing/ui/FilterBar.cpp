@@ -1,5 +1,6 @@
 #include "browsing/ui/FilterBar.h"
 
+#include "browsing/Edits.h"
 #include "browsing/Keys.h"
 #include "core/Clock.h"
 #include "core/FilmColumns.h"
@@ -379,6 +380,14 @@ void FilterBar::react(RangeBox b, RangeReaction reaction)
         return;
     }
     }
+}
+
+bool FilterBar::markWatched(FilmList& films, const PlayedFilm& played)
+{
+    if (!Oznacit_sledovany_za_zhlednuty(films, played, m_state, m_clock.now().date()))
+        return false;
+    showRanges();
+    return true;
 }
 
 void FilterBar::showRanges()

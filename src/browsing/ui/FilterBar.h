@@ -14,6 +14,9 @@ class QSpinBox;
 
 namespace vidorka {
 
+class FilmList;
+struct PlayedFilm;
+
 class Clock;
 struct Settings;
 
@@ -75,6 +78,9 @@ public:
     void focusRangeBox(RangeBox box);
     // A picker was applied: its names go into the filter and into the box's text and hint.
     void setPickerSelection(bool genres, const NameSelection& selection);
+    // The watched timer fired: the played film is marked watched this month and the watched range
+    // widened so that it stays shown (the boxes follow). False when the film is gone.
+    bool markWatched(FilmList& films, const PlayedFilm& played);
     // Advances a tri-state box one step and applies it (Alt+H, Alt+L, Alt+S).
     void stepTriState(TriStateBox* box);
 
