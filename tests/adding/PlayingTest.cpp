@@ -1,9 +1,9 @@
 #include "adding/Playing.h"
-#include "adding/VideoPaths.h"
 
 #include "adding/DesktopHandlers.h"
 #include "adding/FileEntries.h"
 #include "adding/IgnoreList.h"
+#include "adding/VideoPaths.h"
 #include "core/FilmList.h"
 #include "core/Settings.h"
 #include "support/FilmBuilder.h"

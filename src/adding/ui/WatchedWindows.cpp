@@ -7,7 +7,7 @@ namespace vidorka {
 
 WatchedWindows::WatchedWindows(QStringList& watched, IgnoreList& ignore, FilmList& films, Prompter& prompter,
                                FileChooser& chooser, QWidget* parent)
-    : QObject(parent), m_folders(watched, ignore, films), m_prompter(prompter), m_films(films),
+    : QObject(parent), m_fs(parent), m_folders(watched, ignore, films), m_prompter(prompter), m_films(films),
       m_watchedDialog(new WatchedFoldersDialog(m_folders, chooser, parent)),
       m_foundWindow(new FoundFilesWindow(m_folders, prompter, chooser, m_fs, parent))
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "adding/WatchedFolders.h"
-#include "media/RenameFs.h"
+#include "adding/ui/VolumeMoveFs.h"
 
 #include <QObject>
 #include <functional>
@@ -47,7 +47,7 @@ public:
     std::function<void(const std::vector<WatchedFind>&)> addFinds;
 
 private:
-    DiskFs m_fs;
+    VolumeMoveFs m_fs;
     WatchedFolders m_folders;
     Prompter& m_prompter;
     FilmList& m_films;
