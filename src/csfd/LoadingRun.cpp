@@ -11,7 +11,7 @@
 namespace vidorka::csfd {
 
 LoadingRun::LoadingRun(LoadingSetup setup, bool threads, QObject* parent)
-    : QObject(parent), m_setup(std::move(setup)), m_threads(threads)
+    : ProgressSource(parent), m_setup(std::move(setup)), m_threads(threads)
 {
     if (!m_setup.host) {
         static LoadingHost none;

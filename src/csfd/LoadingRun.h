@@ -1,5 +1,6 @@
 #pragma once
 
+#include "csfd/ProgressSource.h"
 #include "csfd/Tvlakno.h"
 
 #include <QObject>
@@ -12,7 +13,7 @@ namespace vidorka::csfd {
 // A loading run as the loading window drives it: the start step (Aktivovat), the threads of the
 // run, pause and continue, the forced wait "Čekání", abort with "Dokončování" and the finish step.
 // Lives on the UI thread; the window shows progress() and forwards its buttons here.
-class LoadingRun final : public QObject
+class LoadingRun final : public ProgressSource
 {
     Q_OBJECT
 
@@ -35,22 +36,21 @@ public:
     bool startUpdate();
 
     // The second button: "Pozastavit" or "Pokračovat".
-    void pauseOrContinue();
+    void pauseOrContinue() override;
     // "Přerušit", Esc or closing the loading window.
-    void Prerusit();
+    void Prerusit() override;
     // The wait window's buttons ("Nečekat" also for Esc and closing).
     void Necekat();
     void Prerusit_nacitani();
 
-    const LoadingProgress& progress() const { return m_progress; }
+    const LoadingProgress& progress() const override { return m_progress; }
     const RunState& state() const { return m_state; }
-    bool active() const { return m_state.runActive; }
+    bool active() const override { return m_state.runActive; }
     // UI thread, when the owner goes while a run works (a window destroyed without closing): the
     // run is aborted and its thread served until it has ended, so nothing waits for the other.
     void stopForGood();
 
 signals:
-    void progressChanged();
     // After the finish step, on the UI thread.
     void finished();
 

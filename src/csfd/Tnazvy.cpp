@@ -61,7 +61,7 @@ void Tnazvy::run()
 }
 
 TitlesRun::TitlesRun(Setup setup, bool threads, QObject* parent)
-    : QObject(parent), m_setup(setup), m_threads(threads)
+    : ProgressSource(parent), m_setup(setup), m_threads(threads)
 {}
 
 TitlesRun::~TitlesRun()

@@ -2,6 +2,7 @@
 
 #include "csfd/AlternativeTitles.h"
 #include "csfd/HttpConnection.h"
+#include "csfd/ProgressSource.h"
 #include "csfd/Tvlakno.h"
 
 #include <QByteArray>
@@ -67,7 +68,7 @@ private:
 // The alternative-titles run of the progress window "Načítání dat": the start step, the thread
 // Tnazvy, and the finish step 600 ms after it. Pause and abort do not interrupt the one page: abort
 // shows "Dokončování" until the page has been processed. Lives on the UI thread.
-class TitlesRun final : public QObject
+class TitlesRun final : public ProgressSource
 {
     Q_OBJECT
 
@@ -91,17 +92,16 @@ public:
     // The start step for one film; false while a run is active.
     bool start(TitlesFilm film);
     // The progress window's second button: its caption changes, the run does not use the request.
-    void pauseOrContinue();
+    void pauseOrContinue() override;
     // "Přerušit", Esc or closing the progress window.
-    void Prerusit();
+    void Prerusit() override;
 
-    const LoadingProgress& progress() const { return m_progress; }
-    bool active() const { return m_active; }
+    const LoadingProgress& progress() const override { return m_progress; }
+    bool active() const override { return m_active; }
     // After finished(): the names found, none when the page was given up or offers none.
     const QList<TitleRow>& rows() const { return m_rows; }
 
 signals:
-    void progressChanged();
     // The finish step has run, on the UI thread.
     void finished();
 

@@ -28,7 +28,7 @@
 #include "core/UiDispatcher.h"
 #include "csfd/LoadingRun.h"
 #include "csfd/ui/AlternativeTitlesWindows.h"
-#include "csfd/ui/TitlesProgressWindow.h"
+#include "csfd/ui/Nacitani_dat_f.h"
 #include "csfd/ui/Zmenit_nazev_f.h"
 
 #include <QComboBox>

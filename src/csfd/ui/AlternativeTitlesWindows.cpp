@@ -3,7 +3,8 @@
 #include "core/Clock.h"
 #include "core/FilmColumns.h"
 #include "core/FilmList.h"
-#include "csfd/ui/TitlesProgressWindow.h"
+#include "core/ui/BusyWindow.h"
+#include "csfd/ui/Nacitani_dat_f.h"
 #include "csfd/ui/Zmenit_nazev_f.h"
 
 #include <QWidget>
@@ -17,9 +18,21 @@ namespace vidorka::csfd {
 
 AlternativeTitlesWindows::AlternativeTitlesWindows(TitlesRun::Setup setup, QWidget* mainWindow, bool threads)
     : QObject(mainWindow), m_clock(setup.clock), m_run(setup, threads),
-      m_dialog(new Zmenit_nazev_f(m_choice, mainWindow)),
-      m_progress(new TitlesProgressWindow(m_run, mainWindow))
+      m_dialog(new Zmenit_nazev_f(m_choice, mainWindow)), m_progress(new Nacitani_dat_f(m_run, mainWindow)),
+      m_finishing(new BusyWindow(BusyKind::Finishing, mainWindow))
 {
+    // "Dokončování" after an abort stands above the progress window, as in a loading run.
+    m_finishing->setWindowModality(Qt::ApplicationModal);
+    for (QWidget* part : m_finishing->findChildren<QWidget*>()) {
+        if (part->accessibleName().isEmpty())
+            part->setAccessibleName(LoadingTexts::FinishingCaption);
+    }
+    connect(&m_run, &ProgressSource::progressChanged, this, [this] {
+        if (m_run.progress().finishing && m_run.progress().shown)
+            m_finishing->showBusy();
+        else
+            m_finishing->hideBusy();
+    });
     // The library is static: its pictures need registering.
     initFlagResources();
     connect(&m_run, &TitlesRun::finished, this, &AlternativeTitlesWindows::runFinished);
@@ -36,6 +49,7 @@ AlternativeTitlesWindows::~AlternativeTitlesWindows()
     // The windows refer to the run and the choice, which go with this object.
     delete m_dialog;
     delete m_progress;
+    delete m_finishing;
 }
 
 bool AlternativeTitlesWindows::Zmenit_nazev(FilmList& films, int filmRow, int column,

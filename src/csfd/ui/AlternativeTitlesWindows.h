@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/BusyWindow.h"
 #include "csfd/AlternativeTitles.h"
 #include "csfd/Tnazvy.h"
 
@@ -11,11 +12,11 @@ class QWidget;
 
 namespace vidorka {
 class FilmList;
-}
+} // namespace vidorka
 
 namespace vidorka::csfd {
 
-class TitlesProgressWindow;
+class Nacitani_dat_f;
 class Zmenit_nazev_f;
 
 // The commands "Změnit &název" and "Změnit originální náze&v": the dialog "Změnit název", filled by
@@ -38,7 +39,8 @@ public:
     bool Zmenit_nazev(FilmList& films, int filmRow, int column, std::function<int()> resortAndRestore);
 
     Zmenit_nazev_f* dialog() const { return m_dialog; }
-    TitlesProgressWindow* progressWindow() const { return m_progress; }
+    Nacitani_dat_f* progressWindow() const { return m_progress; }
+    BusyWindow* finishingWindow() const { return m_finishing; }
     TitlesRun& run() { return m_run; }
     const TitleChoice& choice() const { return m_choice; }
 
@@ -55,7 +57,8 @@ private:
     TitleChoice m_choice;
     // Owned here, parented to the main window for placement.
     QPointer<Zmenit_nazev_f> m_dialog;
-    QPointer<TitlesProgressWindow> m_progress;
+    QPointer<Nacitani_dat_f> m_progress;
+    QPointer<BusyWindow> m_finishing;
     FilmList* m_films = nullptr;
     int m_filmRow = 0;
     std::function<int()> m_resortAndRestore;

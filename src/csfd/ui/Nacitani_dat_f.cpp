@@ -1,6 +1,6 @@
 #include "csfd/ui/Nacitani_dat_f.h"
 
-#include "csfd/LoadingRun.h"
+#include "csfd/ProgressSource.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -45,7 +45,7 @@ QString barStateName(BarState state)
 
 } // namespace
 
-Nacitani_dat_f::Nacitani_dat_f(LoadingRun& run, QWidget* parent)
+Nacitani_dat_f::Nacitani_dat_f(ProgressSource& run, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::WindowMinimizeButtonHint),
       m_run(run), m_text(new QLabel(this)), m_bar(new QProgressBar(this)),
@@ -72,9 +72,9 @@ Nacitani_dat_f::Nacitani_dat_f(LoadingRun& run, QWidget* parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_pause, &QPushButton::clicked, &m_run, &LoadingRun::pauseOrContinue);
-    connect(m_abort, &QPushButton::clicked, &m_run, &LoadingRun::Prerusit);
-    connect(&m_run, &LoadingRun::progressChanged, this, &Nacitani_dat_f::showProgress);
+    connect(m_pause, &QPushButton::clicked, &m_run, [this] { m_run.pauseOrContinue(); });
+    connect(m_abort, &QPushButton::clicked, &m_run, [this] { m_run.Prerusit(); });
+    connect(&m_run, &ProgressSource::progressChanged, this, &Nacitani_dat_f::showProgress);
     showProgress();
 }
 

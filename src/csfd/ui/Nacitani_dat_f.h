@@ -10,18 +10,18 @@ class QPushButton;
 
 namespace vidorka::csfd {
 
-class LoadingRun;
+class ProgressSource;
 
-// "Načítání dat": the progress window of a loading run. Shows LoadingRun::progress() (caption,
-// text, bar and its state, the two buttons) and forwards "Pozastavit"/"Pokračovat" and "Přerušit"
-// (also Esc and closing) to the run. Application-modal while shown; the run's own questions open
-// above it. UI thread.
+// "Načítání dat": the progress window of a loading run or of the titles run. Shows the run's
+// progress() (caption, text, bar and its state, the two buttons) and forwards
+// "Pozastavit"/"Pokračovat" and "Přerušit" (also Esc and closing) to the run. Application-modal while shown;
+// the run's own questions open above it. UI thread.
 class Nacitani_dat_f final : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Nacitani_dat_f(LoadingRun& run, QWidget* parent = nullptr);
+    explicit Nacitani_dat_f(ProgressSource& run, QWidget* parent = nullptr);
 
     QLabel* textLabel() const { return m_text; }
     QProgressBar* bar() const { return m_bar; }
@@ -41,7 +41,7 @@ private:
     void showProgress();
     void setBarState(BarState state);
 
-    LoadingRun& m_run;
+    ProgressSource& m_run;
     QLabel* m_text;
     QProgressBar* m_bar;
     QPushButton* m_pause;

@@ -5,7 +5,7 @@
 #include "core/Endpoints.h"
 #include "core/FilmList.h"
 #include "core/ui/BusyWindow.h"
-#include "csfd/ui/TitlesProgressWindow.h"
+#include "csfd/ui/Nacitani_dat_f.h"
 #include "csfd/ui/Zmenit_nazev_f.h"
 #include "support/FakeHttpServer.h"
 #include "support/InlineUiDispatcher.h"
@@ -193,12 +193,12 @@ TEST_F(AlternativeTitlesWindowsTest, AbortShowsFinishingUntilTheFinishStep)
             return;
         clicked = true;
         windows->progressWindow()->abortButton()->click();
-        finishingShown = windows->progressWindow()->finishingWindow()->isVisible();
+        finishingShown = windows->finishingWindow()->isVisible();
     });
     clock.advance(1);
     EXPECT_TRUE(finishingShown);
     clock.advance(TitlesRun::FinishDelayMs);
-    EXPECT_FALSE(windows->progressWindow()->finishingWindow()->isVisible());
+    EXPECT_FALSE(windows->finishingWindow()->isVisible());
     // The page was still read.
     EXPECT_EQ(list().rowCount(), 4);
     dialog().reject();

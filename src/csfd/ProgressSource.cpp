@@ -1,0 +1,1 @@
+#include "csfd/ProgressSource.h"
