@@ -13,11 +13,14 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPrinter>
+#include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QtMath>
+#include <algorithm>
 #include <unistd.h>
 
 namespace vidorka {
@@ -220,6 +223,38 @@ void PagePrinter::done(const QByteArray& pdf, const QString& error)
     emit finished(pdf, error.isEmpty() ? m_pages : 0, error);
 }
 
+bool PagePrinter::toPrintQueue(const QByteArray& pdf, const QString& printerName, int copies, QString* error)
+{
+    const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
+    if (lp.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no print queue (lp)");
+        return false;
+    }
+    QTemporaryFile file;
+    if (!file.open() || file.write(pdf) != pdf.size() || !file.flush()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // Separate arguments: a printer's name never reaches a shell. "lp" has read the file when it
+    // returns, so the temporary copy may go then.
+    QStringList arguments;
+    if (!printerName.isEmpty())
+        arguments << QStringLiteral("-d") << printerName;
+    arguments << QStringLiteral("-n") << QString::number(std::max(1, copies)) << QStringLiteral("-t")
+              << QStringLiteral("Vidorka") << QStringLiteral("--") << file.fileName();
+    QProcess process;
+    process.start(lp, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        return false;
+    }
+    return true;
+}
+
 bool PagePrinter::toPrinter(const QByteArray& pdf, QPrinter& printer, QString* error)
 {
     const auto failed = [error](const QString& why) {
@@ -233,6 +268,10 @@ bool PagePrinter::toPrinter(const QByteArray& pdf, QPrinter& printer, QString* e
             return true;
         return failed(file.errorString());
     }
+    if (printer.outputFormat() == QPrinter::NativeFormat &&
+        toPrintQueue(pdf, printer.printerName(), printer.copyCount()))
+        return true;
+    // Without a print queue that takes PDF the pages go to the printer as pictures.
     QTemporaryFile copy;
     if (!copy.open() || copy.write(pdf) != pdf.size() || !copy.flush())
         return failed(copy.errorString());

@@ -33,9 +33,14 @@ public:
     bool print(const QString& pagePath, const QString& header, const QString& footer);
     bool busy() const { return m_busy; }
 
-    // Puts a printed PDF on a printer: a PDF file printer gets the bytes as they are (text kept),
-    // another printer the pages drawn at its resolution, each fitted to its page.
+    // Puts a printed PDF on a printer: a PDF file printer gets the bytes as they are and a printer
+    // of the print queue the PDF itself (text kept); only without a queue does a printer get the
+    // pages drawn at its resolution, each fitted to its page.
     static bool toPrinter(const QByteArray& pdf, QPrinter& printer, QString* error = nullptr);
+    // A printer of the system's print queue takes the PDF itself through "lp", so its text stays
+    // text; false (nothing sent) when "lp" is missing or refuses the job.
+    static bool toPrintQueue(const QByteArray& pdf, const QString& printerName, int copies,
+                             QString* error = nullptr);
 
 signals:
     // pdf is empty on failure.
