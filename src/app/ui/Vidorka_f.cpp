@@ -180,12 +180,13 @@ TForm1::TForm1(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent)
     buildSync();
     buildAdding();
     buildSettingsDialog();
+    // Before the About box, which shows the update state.
+    if (m_env.checkForUpdates)
+        startUpdates();
     buildFiles();
     buildShell();
     buildExport();
     m_commands->onCopy([this] { copyCommand(); });
-    if (m_env.checkForUpdates)
-        startUpdates();
     connect(m_films, &FilmList::modifiedChanged, this,
             [this](bool modified) { m_commands->setEnabled(Command::Save, modified); });
     m_films->Prepnout_zmeneno(false);
