@@ -18,6 +18,7 @@ packages=(
   qt6-image-formats-plugins desktop-file-utils
   qt6-webengine-dev qt6-pdf-dev fonts-liberation poppler-utils
   famfamfam-flag-png xdg-utils
+  qt6-translations-l10n
 )
 
 missing=()

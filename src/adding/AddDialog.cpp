@@ -582,6 +582,17 @@ void AddDialog::Zmenit()
     emitChanged();
 }
 
+bool AddDialog::nothingFound() const
+{
+    if (m_currentRow < 1 || m_currentRow > rowCount())
+        return false;
+    const csfd::AddRow& r = row(m_currentRow);
+    if (r.waiting || r.query.isEmpty())
+        return false;
+    return std::all_of(r.results.begin(), r.results.end(),
+                       [](const csfd::SearchResult& res) { return res.isEmpty(); });
+}
+
 void AddDialog::setSelectedRow(int r)
 {
     m_selectedRow = std::clamp(r, 1, rowCount());

@@ -133,6 +133,9 @@ public:
     static bool extensionKeyAccepted(const QString& text, QChar c);
     const std::array<PanelSlot, csfd::SlotCount>& panel() const { return m_panel; }
     int panelSelection() const { return m_panelSelection; }
+    // The panel's row was searched and ČSFD found nothing: the panel says so instead of showing
+    // four empty choices.
+    bool nothingFound() const;
     Enabled enabled() const;
     QStringView folderCaption() const;
     QStringView tableCaption() const;

@@ -18,6 +18,7 @@ inline constexpr QStringView TableFilmsAfterSeries =
 inline constexpr QStringView TableSeries = u"Zde můžete zkontrolovat, zda seriál odpovídá souborům:";
 inline constexpr QStringView ResultsFilms = u"Nalezené filmy:";
 inline constexpr QStringView ResultsSeries = u"Nalezené seriály:";
+inline constexpr QStringView NothingFound = u"nic nenalezeno";
 inline constexpr QStringView Choose = u"Vybrat";
 inline constexpr QStringView ChooseTitle = u"Vybrat umístění";
 inline constexpr QStringView Scan = u"Prohledat";

@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace vidorka {
 
@@ -47,6 +46,16 @@ bool isDvdIndexPath(const QString& path)
 LaunchCommand mkvCommand(const DesktopHandlers& handlers, const QString& item)
 {
     return handlers.commandFor(QStringLiteral("x.mkv"), {item});
+}
+
+void tellNoPlayer(Prompter& prompter)
+{
+    Question q;
+    q.caption = PlayTexts::PlayCaption.toString();
+    q.text = PlayTexts::NoPlayer.toString();
+    q.icon = MessageIcon::Information;
+    q.buttons = ButtonSet::Ok;
+    prompter.ask(q);
 }
 
 } // namespace
@@ -122,13 +131,6 @@ PlayPlan planPlay(const FilmRecord& film, int fileIndex, const DesktopHandlers& 
             plan.command = mkvCommand(handlers, parentFolder(plan.path));
         } else {
             plan.command = handlers.commandFor(plan.path, {plan.path});
-            // No default application found through the desktop entries: let the desktop's own
-            // opener decide, as a double click in its file manager would.
-            if (plan.command.isEmpty()) {
-                const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-                if (!opener.isEmpty())
-                    plan.command = {opener, {plan.path}};
-            }
         }
     } else if (QFileInfo(index).isFile()) {
         plan.action = PlayAction::Open;
@@ -136,6 +138,9 @@ PlayPlan planPlay(const FilmRecord& film, int fileIndex, const DesktopHandlers& 
     } else {
         plan.action = PlayAction::AskMissing;
     }
+    // xdg-mime already falls back to any installed program for the type: nothing found means none.
+    if (plan.action == PlayAction::Open && plan.command.isEmpty())
+        plan.action = PlayAction::NoPlayer;
     return plan;
 }
 
@@ -165,9 +170,15 @@ FilmFiles::PlayResult FilmFiles::Prehrat(int row, int fileIndex)
             result.filesChanged = Pridani_souboru(row);
         break;
     }
+    case PlayAction::NoPlayer:
+        tellNoPlayer(m_prompter);
+        break;
     case PlayAction::Open:
-        // A program that does not start fails without a message of its own.
-        m_launcher.start(plan.command);
+        // A player that cannot be started is as good as none: the user must hear why nothing plays.
+        if (!m_launcher.start(plan.command)) {
+            tellNoPlayer(m_prompter);
+            break;
+        }
         result.played = true;
         if (m_settings.uprednostnit_prehrane && !m_films.cell(row, Col::Files).startsWith(plan.entry)) {
             promote(row, plan.entry);

@@ -22,6 +22,8 @@ inline constexpr QStringView Erase = u"&Vymazat";
 inline constexpr QStringView Replace = u"&Nahradit";
 inline constexpr QStringView Cancel = u"&Storno";
 inline constexpr QStringView ChooseFile = u"Přidat soubor";
+inline constexpr QStringView PlayCaption = u"Přehrát";
+inline constexpr QStringView NoPlayer = u"Pro tento typ souboru není nainstalovaný žádný přehrávač";
 // "K filmu není přiřazen žádný soubor. …" and the other texts that name the film or series.
 QString noFileQuestion(bool series);
 QString missingText(const QString& path);
@@ -42,6 +44,7 @@ enum class PlayAction
     Open,       // a file, DVD or Blu-ray is there: start command
     AskAttach,  // the film has no file
     AskMissing, // the chosen entry's item is gone
+    NoPlayer,   // it is there, but no program is registered for its type: say so
 };
 
 // What playing an entry of a film does, decided without starting anything.
@@ -50,7 +53,7 @@ struct PlayPlan
     PlayAction action = PlayAction::AskAttach;
     QString entry; // with its "|"
     QString path;
-    // Open: a file with the default application of its type (xdg-open when there is none); a
+    // Open: a file with the default application of its type (NoPlayer when there is none); a
     // Blu-ray ("BDMV" folder) with the program for mkv and ".../BDMV/index.bdmv"; a DVD likewise
     // with the folder of its "VIDEO_TS.IFO", since no application is registered for ".IFO".
     LaunchCommand command;

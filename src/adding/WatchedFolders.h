@@ -30,7 +30,7 @@ inline constexpr QStringView Remove = u"Odebrat";
 inline constexpr QStringView Close = u"Zavřít";
 inline constexpr QStringView ChooseFolderCaption = u"Vybrat složku";
 inline constexpr QStringView ChooseFolderTitle = u"Vyberte složku s filmy:";
-inline constexpr QStringView SearchCommand = u"&Prohledat sledované složky (Control + + (1))";
+inline constexpr QStringView SearchCommand = u"&Prohledat sledované složky";
 inline constexpr QStringView WindowCommand = u"&Sledované složky a ignorované";
 inline constexpr QStringView SearchCaption = u"Prohledání sledovaných složek";
 inline constexpr QStringView NothingFound =
@@ -105,7 +105,7 @@ public:
     // marked modified.
     void sortLists();
 
-    // "&Prohledat sledované složky (Control + + (1))" and Ctrl+1 are enabled.
+    // "&Prohledat sledované složky" and Ctrl+1 are enabled.
     bool searchEnabled() const { return !m_watched.isEmpty(); }
     // Told when searchEnabled changes through these operations (and after loading: call it).
     std::function<void(bool)> searchEnabledChanged;

@@ -49,7 +49,7 @@ enum class AboutLink
 class AboutBoxLogic final
 {
 public:
-    // versionWithDate: the running version as "2604280 (28/04/2026)"; webBase: the web service.
+    // versionWithDate: the running version as "2604280 (28. 4. 2026)"; webBase: the web service.
     AboutBoxLogic(const QString& versionWithDate, QString webBase, AboutUpdates& updates);
 
     QString versionLine() const { return m_versionLine; }

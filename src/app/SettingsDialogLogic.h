@@ -14,7 +14,7 @@ struct Settings;
 
 namespace SettingsTexts {
 inline constexpr QStringView Caption = u"Nastavení";
-inline constexpr QStringView Command = u"&Nastavení";
+inline constexpr QStringView Command = u"Nasta&vení";
 inline constexpr QStringView CommandHint = u"Otevře nabídku nastavení";
 inline constexpr QStringView Ok = u"OK";
 inline constexpr QStringView CreateLauncher = u"Vytvořit zástupce na ploše";
@@ -30,8 +30,13 @@ inline constexpr QStringView LauncherAllAccounts = u"Pro &všechny účty";
 inline constexpr QStringView LauncherFailed = u"Nepodařilo se vytvořit zástupce. Přejete si to zkusit znovu?";
 } // namespace SettingsTexts
 
-// The looks "Vzhled:" offers: the platform's own and our two.
+// The looks "Vzhled:" offers: the platform's own and our two, as the setting "vzhled" stores them.
 inline constexpr std::array<QStringView, 3> LookNames = {u"Windows", u"Auric", u"Amakrits"};
+// What the list shows for a look: the platform's own is "Systémový" (this is not Windows).
+inline QString lookCaption(QStringView name)
+{
+    return name == u"Windows" ? QStringLiteral("Systémový") : name.toString();
+}
 
 // The row-under-mouse delay of the setting prejit_na_radek_pod_mysi in ms; 0: the timer stops.
 int hoverDelayMs(int prejitNaRadekPodMysi);

@@ -15,7 +15,7 @@ const char16_t Page0[] =
     u"Filmy mohou být přidány:\r- automatickým sledováním složek\r"
     u"- prohledáním vybrané složky\r- přetažením filmů či složek na okno programu\r"
     u"- vložením filmů či složek zkratkou Control + V\r"
-    u"- vložením textu obsahující adresy filmů na ČSFD zkratkou Control + V na hlavní okno\r"
+    u"- vložením textu obsahujícího adresy filmů na ČSFD zkratkou Control + V na hlavní okno\r"
     u"- zadáním názvu\r\r"
     u"Seriály je dobré přidávat po jednom se zaškrtnutým přepínačem vlevo dole v okně Přidat.\r"
     u"\rPři prohledávání složek se může použít filtr pro název souboru nebo pro koncovky.\r"
@@ -50,7 +50,7 @@ const char16_t Page2Left[] =
     u"Shift + Delete (soubory) - odebrat a smazat soubor\r\rOstatní:\r"
     u"Escape - zavření vedlejšího okna či konec\r"
     u"Control + A/Q - výběr/zrušení výběru všech\r\r"
-    u"Kromě těchto zkratek, můžete použít i zkratky Alt + podtržené písmeno."
+    u"Kromě těchto zkratek můžete použít i zkratky Alt + podtržené písmeno."
 ;
 const char16_t Page2Right[] =
     u"Vidorka:\ršipka doleva, doprava - přepínání souborů\r"

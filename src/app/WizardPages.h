@@ -44,7 +44,7 @@ enum class WizardFocus
 // What the main window does when the wizard has closed.
 enum class WizardClosed
 {
-    // First start, closed on page 4: open the settings dialog as "&Nastavení" does; the main
+    // First start, closed on page 4: open the settings dialog as "Nasta&vení" does; the main
     // window stays disabled and the first-start state goes on into the settings dialog.
     OpenSettings,
     // First start, closed earlier: the first-start state ends; enable the main window.

@@ -1,6 +1,8 @@
 #include "app/ui/Vidorka_f.h"
 #include "core/DataDir.h"
 #include "core/KeychainSecretStore.h"
+#include "core/ui/QtTranslations.h"
+#include "core/ui/ScreenFit.h"
 #include "output/ui/ExportPrinting.h"
 
 #include <QApplication>
@@ -11,6 +13,8 @@ int main(int argc, char** argv)
     vidorka::prepareWebEngineEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vidorka"));
+    vidorka::installQtCzechTranslations(app);
+    vidorka::fitWindowsToScreen(&app);
 
     vidorka::AppEnvironment env;
     env.dataDir = vidorka::resolveDataDir(QApplication::applicationDirPath());

@@ -326,7 +326,7 @@ CastRowLayout castRowLayout(const QString& name, bool hasPhoto, bool highDpi, co
 PhotoPlace castPhotoPlace(int lineCount, int photoWidth, bool highDpi)
 {
     const int lastLineTop = 2 + 14 * std::max(0, lineCount - 1);
-    const int free = 104 - photoWidth;
+    const int free = CastTextWidth + 6 - photoWidth;
     // Rounded up, also for a photo wider than the box.
     const int x = free >= 0 ? (free + 1) / 2 : -((-free) / 2);
     return {x, lastLineTop + (highDpi ? 21 : 16)};

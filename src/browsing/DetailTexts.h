@@ -137,7 +137,10 @@ struct SidebarToggle
     int windowWidthChange = 0; // added to the window's width (not when maximised)
     int plotHeightChange = 0;  // the plot box grows by this (and moves up by as much)
 };
-inline constexpr int SidebarWindowWidth = 124;
+// Wide enough for a usual Czech name on one line at 9 pt.
+inline constexpr int CastTextWidth = 150;
+inline constexpr int CastListWidth = CastTextWidth + 27;
+inline constexpr int SidebarWindowWidth = CastListWidth - 1;
 inline constexpr int SidebarPlotGrowth = 32;
 // The toggle's state after the sidebar became open or closed.
 SidebarToggle sidebarToggle(bool open);
@@ -153,8 +156,8 @@ public:
     virtual int wrappedHeight(const QString& text, int boxWidth, int pointSize) const = 0;
 };
 
-// How one cast row is laid out: its font size (9, less while a word is wider than 98 px), the
-// name's lines (greedy, at most 98 px) and its height (the wrapped name, 7 px at 96 dpi or less,
+// How one cast row is laid out: its font size (9, less while a word is wider than the text box), the
+// name's lines (greedy, at most the box) and its height (the wrapped name, 7 px at 96 dpi or less,
 // 12 px above, and 132 px for a photo).
 struct CastRowLayout
 {
@@ -162,11 +165,10 @@ struct CastRowLayout
     QStringList lines;
     int height = 0;
 };
-inline constexpr int CastTextWidth = 98;
 inline constexpr int CastPhotoHeight = 132;
 CastRowLayout castRowLayout(const QString& name, bool hasPhoto, bool highDpi, const CastTextMeasure& measure);
-// Where a photo is drawn in its row: centred in 104 px, its top 16 px (21 px above 96 dpi) below
-// the last text line's top (lines are 14 px apart, the first 2 px below the row's top).
+// Where a photo is drawn in its row: centred over the text box and its margins, its top 16 px (21 px above 96
+// dpi) below the last text line's top (lines are 14 px apart, the first 2 px below the row's top).
 struct PhotoPlace
 {
     int x = 0;

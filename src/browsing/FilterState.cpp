@@ -71,7 +71,7 @@ RangeBox toBoxOf(RangePair pair)
     return RangeBox(int(fromBoxOf(pair)) + 1);
 }
 
-// "Spoj&it": the rating pair just edited is copied to the other one.
+// "Spo&jit": the rating pair just edited is copied to the other one.
 void joinRatings(FilterState& s, RangePair edited)
 {
     if (!s.joinRatings)

@@ -56,7 +56,7 @@ struct FilterState
     int rating2To = 100;
     bool bothRatings = false; // setting obe_hodnoceni
     int ratingColumn = 7;     // setting hodnoceni: column 7 (ČSFD) or 8 (IMDb) for the single pair
-    bool joinRatings = false; // "Spoj&it"
+    bool joinRatings = false; // "Spo&jit"
     int ownFrom = 0;
     int ownTo = 5;
 
@@ -151,7 +151,7 @@ enum class RangeReaction
 
 // A From box changed (typed, arrows or set by the program). Values below the floor of the year,
 // watched-year and watched-month From boxes are ignored. To follows a From above it; with
-// "Spoj&it" a rating pair is copied to the other one. The window lets the rating From boxes react
+// "Spo&jit" a rating pair is copied to the other one. The window lets the rating From boxes react
 // only while they hold the focus.
 RangeReaction changeFrom(FilterState& state, RangeBox box, int value);
 
@@ -161,7 +161,7 @@ RangeReaction changeTo(FilterState& state, RangeBox box, int value, bool typed);
 
 // The correction (Oprava_rok, Oprava_delka, Oprava_hodnoceni1, Oprava_hodnoceni2,
 // Oprava_moje_hodnoceni, Oprava_zhlednuto_mesic, Oprava_zhlednuto_rok) with the To box's value:
-// From follows a To below it; with "Spoj&it" the edited rating pair is copied to the other one.
+// From follows a To below it; with "Spo&jit" the edited rating pair is copied to the other one.
 void correctRange(FilterState& state, RangePair pair, int toValue);
 
 // A right click on a box: its default, handled as a change that was not typed.

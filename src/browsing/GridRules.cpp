@@ -31,7 +31,7 @@ HoverColours deriveHoverColours(Rgb hover)
 RowColours rowColours(bool selected, bool underMouse, bool highlightingOn, bool marked)
 {
     if (selected)
-        return {RowBackground::Selection, marked ? RowText::Red : RowText::SelectionText};
+        return {marked ? RowBackground::MarkedSelection : RowBackground::Selection, RowText::SelectionText};
     if (underMouse && highlightingOn) {
         return marked ? RowColours{RowBackground::MarkedHover, RowText::TextOnMarkedHover}
                       : RowColours{RowBackground::Hover, RowText::TextOnHover};
@@ -135,6 +135,8 @@ QString cellTooltip(const FilmRecord& film, int col, const GridOptions& options)
             return film[col].isEmpty() ? QString() : film[col] + u'%';
         const int chosen = options.ratingColumn == Col::ImdbRating ? Col::ImdbRating : Col::CsfdRating;
         const int other = chosen == Col::CsfdRating ? Col::ImdbRating : Col::CsfdRating;
+        if (film[chosen].isEmpty() && film[other].isEmpty())
+            return QStringLiteral("bez hodnocení");
         return percent(chosen) + QStringLiteral(" (") + percent(other) + u')';
     }
     case Col::Watched: {

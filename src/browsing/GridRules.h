@@ -41,7 +41,8 @@ enum class RowBackground
     Window,
     Hover,
     MarkedHover,
-    Selection
+    Selection,
+    MarkedSelection // a dark red selection: red text on the selection colour cannot be read
 };
 enum class RowText
 {

@@ -8,24 +8,50 @@ namespace vidorka {
 
 namespace {
 
-const std::array<char16_t, 0x10000>& upperTable()
+// Per UTF-16 unit: its upper case, and the upper case of its letter without diacritics ("Č" for
+// "č" gives "C"). A typed plain letter matches both; a typed letter with a diacritic only itself.
+struct FoldTables
 {
-    static const std::unique_ptr<std::array<char16_t, 0x10000>> table = [] {
-        auto t = std::make_unique<std::array<char16_t, 0x10000>>();
+    std::array<char16_t, 0x10000> upper;
+    std::array<char16_t, 0x10000> base;
+};
+
+char16_t upperOf(char32_t c)
+{
+    const char32_t upper = QChar::isSurrogate(c) ? c : QChar::toUpper(c);
+    return upper < 0x10000 ? char16_t(upper) : char16_t(c);
+}
+
+const FoldTables& foldTables()
+{
+    static const std::unique_ptr<FoldTables> tables = [] {
+        auto t = std::make_unique<FoldTables>();
         for (char32_t c = 0; c < 0x10000; ++c) {
-            const char32_t upper = QChar::isSurrogate(c) ? c : QChar::toUpper(c);
-            (*t)[c] = upper < 0x10000 ? char16_t(upper) : char16_t(c);
+            const char16_t upper = upperOf(c);
+            t->upper[c] = upper;
+            t->base[c] = upper;
+            // Only canonical decompositions of letters: a letter followed by combining marks.
+            if (QChar::isLetter(c) && QChar::decompositionTag(c) == QChar::Canonical) {
+                const QString parts = QChar::decomposition(c);
+                if (!parts.isEmpty() && parts[0].isLetter() && parts[0].unicode() < 0x250)
+                    t->base[c] = upperOf(parts[0].unicode());
+            }
         }
         return t;
     }();
-    return *table;
+    return *tables;
+}
+
+inline bool unitMatches(char16_t typed, char16_t cellUnit, const FoldTables& t)
+{
+    return typed == t.upper[cellUnit] || typed == t.base[cellUnit];
 }
 
 // Whether the segment matches the cell at position at; "?" matches any unit.
-bool segmentAt(const char16_t* seg, int len, const char16_t* cell, const std::array<char16_t, 0x10000>& up)
+bool segmentAt(const char16_t* seg, int len, const char16_t* cell, const FoldTables& t)
 {
     for (int i = 0; i < len; ++i) {
-        if (seg[i] != u'?' && seg[i] != up[cell[i]])
+        if (seg[i] != u'?' && !unitMatches(seg[i], cell[i], t))
             return false;
     }
     return true;
@@ -35,12 +61,12 @@ bool segmentAt(const char16_t* seg, int len, const char16_t* cell, const std::ar
 
 char16_t foldUnit(char16_t c)
 {
-    return upperTable()[c];
+    return foldTables().upper[c];
 }
 
 TextPattern::TextPattern(QStringView typed) : m_empty(typed.isEmpty())
 {
-    const auto& up = upperTable();
+    const auto& up = foldTables().upper;
     m_folded.reserve(typed.size());
     int start = 0;
     for (QChar ch : typed) {
@@ -62,7 +88,7 @@ bool TextPattern::containedIn(QStringView cell) const
 {
     if (m_empty)
         return true;
-    const auto& up = upperTable();
+    const FoldTables& tables = foldTables();
     const char16_t* text = reinterpret_cast<const char16_t*>(cell.utf16());
     const char16_t* folded = reinterpret_cast<const char16_t*>(m_folded.utf16());
     const int size = int(cell.size());
@@ -76,9 +102,9 @@ bool TextPattern::containedIn(QStringView cell) const
             ++anchor;
         bool found = false;
         for (int at = pos; at + len <= size; ++at) {
-            if (anchor < len && up[text[at + anchor]] != seg[anchor])
+            if (anchor < len && !unitMatches(seg[anchor], text[at + anchor], tables))
                 continue;
-            if (segmentAt(seg, len, text + at, up)) {
+            if (segmentAt(seg, len, text + at, tables)) {
                 pos = at + len;
                 found = true;
                 break;

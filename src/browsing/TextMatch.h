@@ -11,8 +11,9 @@ namespace vidorka {
 char16_t foldUnit(char16_t c);
 
 // A typed filter text prepared once per change: upper-cased, split at "*"; "?" stands for any one
-// character. contains() then tests a cell without allocating, so a keystroke can scan the whole
-// table quickly.
+// character. A typed letter without a diacritic also matches that letter with one ("cesky" finds
+// "Český"); a typed letter with a diacritic matches only itself. contains() then tests a cell without
+// allocating, so a keystroke can scan the whole table quickly.
 class TextPattern
 {
 public:

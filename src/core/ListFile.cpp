@@ -8,6 +8,7 @@
 #include "core/Prompter.h"
 #include "core/Settings.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace vidorka {
@@ -40,6 +41,15 @@ public:
 };
 
 NoHost noHost;
+
+QString saveFailureText(const QString& path, const QString& reason)
+{
+    QString text =
+        QStringLiteral("Nepodařilo se uložit seznam do souboru %1.").arg(QDir::toNativeSeparators(path));
+    if (!reason.isEmpty())
+        text += QStringLiteral("\rChyba: ") + reason;
+    return text + QStringLiteral("\rPřejete si to zkusit znovu?");
+}
 
 QString withoutXls(const QString& path)
 {
@@ -280,10 +290,13 @@ bool ListFile::Ulozit(SaveMode mode)
         m_host->sortTable(Col::Title, false);
     m_host->Zapamatovat_film();
     m_films.Odmazat_prazdne_radky_a_udelat_opravu();
-    // The retry question names no cause, and a failed list write goes to no log.
-    const bool written = retryUntilDone(
-        m_prompter, SaveCaption, QStringLiteral("Nepodařilo se uložit seznam. Přejete si to zkusit znovu?"),
-        [&] { return writeListFile(target, m_films.films()); });
+    // The question names the file and the system's reason, so a person can do something about it.
+    bool written = false;
+    for (QString error; !(written = writeListFile(target, m_films.films(), &error));) {
+        if (!askRetry(m_prompter, SaveCaption, saveFailureText(target, error)))
+            break;
+        error.clear();
+    }
     if (!m_settings.pamatovat_razeni)
         m_host->sortTable(sortColumn, sortDescending);
     if (mode != SaveMode::Closing)

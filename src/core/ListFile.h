@@ -120,7 +120,8 @@ private:
     std::unique_ptr<Backups> m_backups;
     CompanionLists m_companions;
     QString m_listToOpen;
-    bool m_new = false;
+    // A table that was never read from or written to a file is new: it has no path to save to.
+    bool m_new = true;
 };
 
 } // namespace vidorka

@@ -22,7 +22,7 @@ namespace MediaTexts {
 inline constexpr QStringView Caption = u"Média";
 inline constexpr QStringView NoMedia = u"Není k dispozici žádné médium.";
 inline constexpr QStringView Close = u"Zavřít";
-inline constexpr QStringView MenuItem = u"&Média tohoto filmu (Control + I)";
+inline constexpr QStringView MenuItem = u"&Média tohoto filmu";
 } // namespace MediaTexts
 
 } // namespace vidorka

@@ -52,10 +52,10 @@ void UpdateController::startUp(bool settingsFileExisted)
     if (last < running)
         m_newVersionDue = true;
     else if (m_settings.aktualizace == 0 || m_settings.aktualizace == 1)
-        Zjistit_novou_verzi();
+        Zjistit_novou_verzi(true);
 }
 
-void UpdateController::Zjistit_novou_verzi()
+void UpdateController::Zjistit_novou_verzi(bool automatic)
 {
     if (m_checkRunning || m_abort.load())
         return;
@@ -66,9 +66,9 @@ void UpdateController::Zjistit_novou_verzi()
     m_checkThreadDone = false;
     const QString declined = m_settings.nestahovat_verzi;
     const int aktualizace = m_settings.aktualizace;
-    m_checkThread = std::thread([this, declined, aktualizace] {
-        const CheckResult result = update::Zjistit_novou_verzi(m_setup.hosts, m_setup.runningVersion,
-                                                               declined, m_prompter, m_setup.fetch, &m_abort);
+    m_checkThread = std::thread([this, declined, aktualizace, automatic] {
+        const CheckResult result = update::Zjistit_novou_verzi(
+            m_setup.hosts, m_setup.runningVersion, declined, m_prompter, m_setup.fetch, &m_abort, automatic);
         bool offered = false;
         OfferChoice choice = OfferChoice::Remind;
         if (result.state == UpdateState::NotCurrent && !result.declined && m_replaceability.replaceable &&
@@ -176,7 +176,7 @@ UpdateController::CloseStep UpdateController::closeRequested()
 void UpdateController::aboutShown(bool firstRun)
 {
     if (firstRun && m_settings.aktualizace < 2 && m_state == UpdateState::NotChecked && !m_checked)
-        Zjistit_novou_verzi();
+        Zjistit_novou_verzi(true);
 }
 
 void UpdateController::Zjistit_verzi()

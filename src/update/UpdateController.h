@@ -63,8 +63,9 @@ public:
     // (opening or creating a list), so the progress is never overwritten.
     QString windowCaption(const QString& base) const { return base + m_captionSuffix; }
 
-    // Zjistit_novou_verzi (find the new version): starts a check on a worker unless one runs.
-    void Zjistit_novou_verzi();
+    // Zjistit_novou_verzi (find the new version): starts a check on a worker unless one runs. An
+    // automatic check stays quiet when no host can be reached at all.
+    void Zjistit_novou_verzi(bool automatic = false);
     // Aktualizovat_program (update the program): clears "nestahovat_verzi" and starts the
     // download, unless one is running or finished or the program cannot replace itself.
     void Aktualizovat_program();

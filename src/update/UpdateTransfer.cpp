@@ -133,6 +133,8 @@ UpdateTransfer::Response UpdateTransfer::perform(const QString& url, bool headOn
     r.ok = code == CURLE_OK;
     if (!r.ok) {
         r.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+        r.unreachable = code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY ||
+                        code == CURLE_COULDNT_CONNECT;
         r.body.clear();
     }
     return r;

@@ -31,6 +31,8 @@ public:
         QByteArray body;
         qint64 contentLength = -1; // as announced; -1 when the answer gave none
         QString error;
+        // No connection was made at all: the name did not resolve or no route reached the host.
+        bool unreachable = false;
     };
 
     // received and total (0 while unknown) bytes of the current transfer.

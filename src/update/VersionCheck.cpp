@@ -19,7 +19,7 @@ UpdateState initialUpdateState(const QString& nestahovat_verzi)
 
 VersionFetch networkVersionFetch(const std::atomic_bool* abort)
 {
-    return [abort](const QString& url, int limitMs) -> std::optional<QByteArray> {
+    return [abort](const QString& url, int limitMs) -> VersionFetchResult {
         UpdateTransfer transfer;
         TransferLimits limits;
         limits.connectMs = limitMs;
@@ -28,20 +28,24 @@ VersionFetch networkVersionFetch(const std::atomic_bool* abort)
         limits.totalMs = 2 * limitMs;
         limits.maxBytes = VersionFileMaxBytes;
         UpdateTransfer::Response r = transfer.get(url, limits, {}, abort);
-        if (!r.ok)
-            return std::nullopt;
-        return r.body;
+        VersionFetchResult result;
+        if (r.ok)
+            result.body = std::move(r.body);
+        result.unreachable = r.unreachable;
+        return result;
     };
 }
 
 CheckResult Zjistit_novou_verzi(const UpdateHosts& hosts, const QString& runningVersion,
                                 const QString& nestahovat_verzi, Prompter& prompter,
-                                const VersionFetch& fetch, const std::atomic_bool* abort)
+                                const VersionFetch& fetch, const std::atomic_bool* abort,
+                                bool quietWhenOffline)
 {
     CheckResult result;
     int index = 0;
     for (;;) {
         int limitMs = CheckFirstLimitMs;
+        bool anyReached = false;
         for (int attempt = 0; attempt < AttemptsPerRound; ++attempt) {
             if (abort && abort->load()) {
                 result.state = UpdateState::Failed;
@@ -49,8 +53,9 @@ CheckResult Zjistit_novou_verzi(const UpdateHosts& hosts, const QString& running
                 return result;
             }
             ++result.attempts;
-            const std::optional<QByteArray> body = fetch(hosts.versionFile(index), limitMs);
-            if (body) {
+            const VersionFetchResult fetched = fetch(hosts.versionFile(index), limitMs);
+            anyReached = anyReached || !fetched.unreachable;
+            if (const std::optional<QByteArray>& body = fetched.body) {
                 const QString answer = QString::fromUtf8(*body).trimmed();
                 if (versionNumber(answer)) {
                     result.latest = answer;
@@ -73,6 +78,8 @@ CheckResult Zjistit_novou_verzi(const UpdateHosts& hosts, const QString& running
             }
         }
         if (abort && abort->load())
+            break;
+        if (quietWhenOffline && !anyReached)
             break;
         if (!askRetry(prompter, Texts::Caption.toString(), Texts::CheckFailedRetry.toString()))
             break;

@@ -28,9 +28,20 @@ UpdateState initialUpdateState(const QString& nestahovat_verzi);
 inline constexpr int CheckFirstLimitMs = 125; // connection and read limit of a round's first attempt
 inline constexpr int AttemptsPerRound = 6;    // the first attempt and five retries
 
-// One fetch of the version file: its body, or nothing on failure. limitMs bounds both the
-// connection and the reading.
-using VersionFetch = std::function<std::optional<QByteArray>(const QString& url, int limitMs)>;
+// What one fetch of the version file gave: its body, or nothing on failure.
+struct VersionFetchResult
+{
+    VersionFetchResult() = default;
+    VersionFetchResult(std::optional<QByteArray> b) : body(std::move(b)) {}
+    VersionFetchResult(std::nullopt_t) {}
+
+    std::optional<QByteArray> body;
+    // The host was not reached at all (no name resolution, no route, no connection).
+    bool unreachable = false;
+};
+
+// One fetch of the version file. limitMs bounds both the connection and the reading.
+using VersionFetch = std::function<VersionFetchResult(const QString& url, int limitMs)>;
 
 // The version file fetched over the network.
 VersionFetch networkVersionFetch(const std::atomic_bool* abort = nullptr);
@@ -46,10 +57,13 @@ struct CheckResult
 
 // Zjistit_novou_verzi (find the new version): asks the hosts in turn, six attempts a round with
 // limits doubling from 125 ms, asking the user whether to try another round. A body that is not
-// a version number is a failed attempt. abort ends the check as failed without asking.
+// a version number is a failed attempt. abort ends the check as failed without asking. With
+// quietWhenOffline (the automatic check at start) a round in which no host could be reached at all
+// ends the check as failed without asking: a machine without a network is not an error to report.
 CheckResult Zjistit_novou_verzi(const UpdateHosts& hosts, const QString& runningVersion,
                                 const QString& nestahovat_verzi, Prompter& prompter,
-                                const VersionFetch& fetch, const std::atomic_bool* abort = nullptr);
+                                const VersionFetch& fetch, const std::atomic_bool* abort = nullptr,
+                                bool quietWhenOffline = false);
 
 // What the user chose for a newer version.
 enum class OfferChoice

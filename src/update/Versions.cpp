@@ -40,8 +40,15 @@ QString Verze_s_datem(const QString& version)
 {
     if (version.size() < 6)
         return version;
-    return version + QStringLiteral(" (") + version.mid(4, 2) + u'/' + version.mid(2, 2) +
-           QStringLiteral("/20") + version.left(2) + u')';
+    // The Czech way: day and month without leading zeros, each followed by a dot and a space.
+    const auto number = [&](int at) {
+        const QString part = version.mid(at, 2);
+        bool ok = false;
+        const int n = part.toInt(&ok);
+        return ok ? QString::number(n) : part;
+    };
+    return version + QStringLiteral(" (") + number(4) + QStringLiteral(". ") + number(2) +
+           QStringLiteral(". 20") + version.left(2) + u')';
 }
 
 QString versionInfo()

@@ -11,7 +11,7 @@ namespace vidorka::update {
 // Anything else, e.g. an error page served in place of the version file, has none.
 std::optional<qint64> versionNumber(QStringView text);
 
-// Display form "2604280 (28/04/2026)". A text shorter than six characters is shown as it is.
+// Display form "2604280 (28. 4. 2026)". A text shorter than six characters is shown as it is.
 QString Verze_s_datem(const QString& version);
 
 // What is new in this version: the built-in resource "verze_info".

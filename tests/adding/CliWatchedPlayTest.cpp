@@ -63,6 +63,7 @@ TEST_F(CliWatchedPlayTest, WatchedListsChangeAndTheSearchOffersOnlyNewFiles)
 
 TEST_F(CliWatchedPlayTest, PlayDryRunOpensAsksToAttachOrReportsTheMissingFile)
 {
+    test::useTestPlayer(dir.filePath(u"player"_s));
     const QString file = dir.filePath(u"a/Kolja.avi"_s);
     test::writeFile(file, "x");
     const QString gone = dir.filePath(u"a/Gone.avi"_s);

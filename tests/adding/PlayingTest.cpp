@@ -189,6 +189,7 @@ protected:
 TEST_F(PlayFixture, PlayDecisionTable)
 {
     test::writeFile(path(u"Alien.avi"_s), "x");
+    test::writeFile(path(u"Alien.xyzzy"_s), "x");
     test::writeFile(path(u"Blu/BDMV/index.bdmv"_s), "x");
     test::writeFile(path(u"Dvd/VIDEO_TS/VIDEO_TS.IFO"_s), "x");
     const QString bd = path(u"Blu/BDMV"_s);
@@ -208,6 +209,7 @@ TEST_F(PlayFixture, PlayDecisionTable)
         {entryOf(u"Blu/BDMV"_s, 1), PlayAction::Open, u"/usr/bin/flatpak"_s, {}},
         {entryOf(u"Dvd/VIDEO_TS/VIDEO_TS.IFO"_s, 1), PlayAction::Open, u"/usr/bin/flatpak"_s, {}},
         {entryOf(u"Gone.avi"_s, 1), PlayAction::AskMissing, {}, {}},
+        {entryOf(u"Alien.xyzzy"_s, 1), PlayAction::NoPlayer, {}, {}}, // nothing registered for it
     };
     for (const Case& c : cases) {
         const PlayPlan plan = planPlay(test::film({{Col::Files, c.files}}), 0, handlers);
@@ -247,6 +249,19 @@ TEST_F(PlayFixture, PlayingTheSecondFilePromotesItWhenAsked)
     EXPECT_TRUE(films.listModified());
     EXPECT_FALSE(files.Prehrat(row, 0).filesChanged);
     EXPECT_TRUE(prompter.questions().isEmpty());
+}
+
+TEST_F(PlayFixture, WithoutAPlayerItSaysSoAndNothingCountsAsPlayed)
+{
+    test::writeFile(path(u"Alien.xyzzy"_s), "x");
+    const int row = addFilm(entryOf(u"Alien.xyzzy"_s, 1));
+    prompter.addAnswer(Answer::Ok);
+    const FilmFiles::PlayResult r = files.Prehrat(row, 0);
+    EXPECT_FALSE(r.played);
+    EXPECT_TRUE(launcher.started.isEmpty());
+    ASSERT_EQ(prompter.questions().size(), 1);
+    EXPECT_EQ(prompter.questions()[0].text, u"Pro tento typ souboru není nainstalovaný žádný přehrávač"_s);
+    EXPECT_EQ(prompter.questions()[0].buttons, ButtonSet::Ok);
 }
 
 TEST_F(PlayFixture, WithoutFilesItAsksToAttachOne)

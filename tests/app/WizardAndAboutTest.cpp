@@ -148,8 +148,8 @@ struct FakeUpdates final : AboutUpdates
 TEST(AboutBoxLogic, LinesLinksAndTheUpdateButtonComeFromTheUpdateLogic)
 {
     FakeUpdates updates;
-    AboutBoxLogic about(u"2604280 (28/04/2026)"_s, u"https://www.vidorka.com"_s, updates);
-    EXPECT_EQ(about.versionLine(), u"Verze: 2604280 (28/04/2026)"_s);
+    AboutBoxLogic about(u"2604280 (28. 4. 2026)"_s, u"https://www.vidorka.com"_s, updates);
+    EXPECT_EQ(about.versionLine(), u"Verze: 2604280 (28. 4. 2026)"_s);
     EXPECT_EQ(about.linkTarget(AboutLink::Email), QUrl(u"mailto:info@vidorka.com"_s));
     EXPECT_EQ(about.linkTarget(AboutLink::Web), QUrl(u"https://www.vidorka.com"_s));
     EXPECT_EQ(about.linkText(AboutLink::Web), u"www.vidorka.com"_s);

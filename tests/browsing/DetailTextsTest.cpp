@@ -324,15 +324,17 @@ TEST(CastRowTest, FontShrinksForLongWordsAndPhotosAddHeight)
     EXPECT_EQ(row.lines, QStringList{u"Jan Novák"_s});
     EXPECT_EQ(row.height, 14 + 7 + 12);
 
-    // 15 characters: 105 px at 9, 90 px at 8.
-    row = castRowLayout(u"Wolfeschlegelst Adam"_s, true, false, measure);
+    // A usual name stays on one line.
+    EXPECT_EQ(castRowLayout(u"Miroslav Donutil"_s, false, false, measure).lines.size(), 1);
+    // 22 characters: 154 px at 9, 132 px at 8.
+    row = castRowLayout(u"Wolfeschlegelsteinhaus Adam"_s, true, false, measure);
     EXPECT_EQ(row.pointSize, 8);
-    EXPECT_EQ(row.lines, (QStringList{u"Wolfeschlegelst"_s, u"Adam"_s}));
+    EXPECT_EQ(row.lines, (QStringList{u"Wolfeschlegelsteinhaus"_s, u"Adam"_s}));
     EXPECT_EQ(row.height, 28 + 7 + 12 + 132);
     EXPECT_EQ(castRowLayout(u"Jan Novák"_s, false, true, measure).height, 14 + 12);
 
-    EXPECT_EQ(castPhotoPlace(1, 100, false).x, 2);
-    EXPECT_EQ(castPhotoPlace(1, 99, false).x, 3); // rounded up
+    EXPECT_EQ(castPhotoPlace(1, 100, false).x, 28);
+    EXPECT_EQ(castPhotoPlace(1, 99, false).x, 29); // rounded up
     EXPECT_EQ(castPhotoPlace(2, 100, false).y, 2 + 14 + 16);
     EXPECT_EQ(castPhotoPlace(1, 100, true).y, 2 + 21);
 }
@@ -340,7 +342,7 @@ TEST(CastRowTest, FontShrinksForLongWordsAndPhotosAddHeight)
 TEST(CastRowTest, SidebarToggleWidths)
 {
     EXPECT_EQ(sidebarToggle(true).caption, u"H&rají <<"_s);
-    EXPECT_EQ(sidebarToggle(true).windowWidthChange, 124);
+    EXPECT_EQ(sidebarToggle(true).windowWidthChange, CastListWidth - 1);
     EXPECT_EQ(sidebarToggle(false).hint, u"Otevře postranní lištu s fotkami herců"_s);
     EXPECT_EQ(sidebarToggle(false).plotHeightChange, -32);
 }

@@ -39,7 +39,18 @@ TEST(TextPattern, ContainsIgnoringCaseWithWildcards)
         {u"", u"", true},
         {u"", u"cokoli", true},
         {u"žlu", u"Příliš ŽLUŤOUČKÝ kůň", true},     // upper-casing of Czech letters
-        {u"zlu", u"Příliš žluťoučký kůň", false},    // diacritics count
+        {u"zlu", u"Příliš žluťoučký kůň", true},     // a plain letter also finds it with diacritics
+        {u"vykoupeni", u"Vykoupení z věznice Shawshank", true},
+        {u"cesky", u"Český sen", true},
+        {u"CESKY SEN", u"český sen", true},
+        {u"prilis zlutoucky kun", u"Příliš žluťoučký kůň", true},
+        {u"zluť", u"Příliš žluťoučký kůň", true},
+        {u"žlu", u"zlutoucky", false},               // a typed diacritic matches only itself
+        {u"kůn", u"kun", false},
+        {u"uu", u"ůú", true},
+        {u"c?sk*n", u"Český sen", true},
+        {u"o", u"ö", true},
+        {u"o", u"ø", false},                         // no decomposition: a letter of its own
         {u"kůň ", u"Příliš žluťoučký kůň", false},   // a trailing blank must be there
         {u"kůň ", u"Kůň a pes", true},
         {u" kůň", u"Kůň a pes", false},

@@ -43,7 +43,7 @@ TEST(GridColours, RowRolesAndRatingBars)
         {false, true, true, false, RowBackground::Hover, RowText::TextOnHover},
         {false, true, true, true, RowBackground::MarkedHover, RowText::TextOnMarkedHover},
         {true, true, true, false, RowBackground::Selection, RowText::SelectionText},
-        {true, false, true, true, RowBackground::Selection, RowText::Red},
+        {true, false, true, true, RowBackground::MarkedSelection, RowText::SelectionText},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -126,6 +126,9 @@ TEST(Tooltips, PerColumn)
     EXPECT_EQ(cellTooltip(f, Col::CsfdRating, one), u"85% (-)"_s);
     one.ratingColumn = 8;
     EXPECT_EQ(cellTooltip(f, Col::ImdbRating, one), u"- (85%)"_s);
+    FilmRecord unrated = f;
+    unrated[Col::CsfdRating].clear();
+    EXPECT_EQ(cellTooltip(unrated, Col::ImdbRating, one), u"bez hodnocení"_s);
     GridOptions both;
     both.bothRatings = true;
     EXPECT_EQ(cellTooltip(f, Col::CsfdRating, both), u"85%"_s);

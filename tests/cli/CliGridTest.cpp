@@ -80,7 +80,7 @@ TEST_F(CliGridTest, DefaultColumnsTextsAndTooltipsInTheGridsOrder)
     // A film without a year, and one announced for a later year, are shown by the default filters.
     EXPECT_EQ(out[u"rows"_s].toArray(), array(R"j([
         {"row": 1, "cells": ["Announced", "", "", "Severní Irsko/Irsko, USA", "2031", "", ""],
-                   "tooltips": ["Announced", "", "", "Severní Irsko/Irsko, USA", "", "", "- (-)"]},
+                   "tooltips": ["Announced", "", "", "Severní Irsko/Irsko, USA", "", "", "bez hodnocení"]},
         {"row": 2, "cells": ["Kolja", "", "", "Česko, Velká Británie", "", "", ""],
                    "tooltips": ["Kolja", "", "", "Česko, Velká Británie", "", "", "- (78%)"]},
         {"row": 3, "cells": ["Pelíšky", "Komedie, Drama", "Jan Hřebejk", "Česko", "1999", "116", "90"],

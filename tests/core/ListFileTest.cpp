@@ -285,9 +285,42 @@ TEST_F(ListFileTest, AFailedWriteAsksAndKeepsTheListModified)
     EXPECT_FALSE(lists.Ulozit(SaveMode::Silent));
     ASSERT_EQ(prompter.questions().size(), 1);
     EXPECT_EQ(prompter.questions()[0].caption, u"Uložení seznamu"_s);
-    EXPECT_EQ(prompter.questions()[0].text, u"Nepodařilo se uložit seznam. Přejete si to zkusit znovu?"_s);
+    // The question names the file and the system's reason.
+    const QString text = prompter.questions()[0].text;
+    EXPECT_TRUE(text.startsWith(u"Nepodařilo se uložit seznam do souboru "_s + path(u"keep.xls/Moje.xls"_s)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"\rChyba: "_s)) << text.toStdString();
+    EXPECT_GT(text.section(u"Chyba: "_s, 1).section(u'\r', 0, 0).size(), 3) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(u"\rPřejete si to zkusit znovu?"_s));
     EXPECT_TRUE(films.listModified());
     EXPECT_EQ(readFile(path(u"keep.xls"_s)), before);
+}
+
+// A first start opens no list: the films added then belong to a list that was never saved.
+TEST_F(ListFileTest, AFirstListIsNewAndItsSaveAsksWhere)
+{
+    EXPECT_TRUE(lists.isNew());
+    films.appendFilm(film(u"Kolja"_s));
+    films.Prepnout_zmeneno(true, 1);
+    EXPECT_FALSE(lists.periodicSaveDue(false, false));
+
+    // Closing: the question, then the save dialog, then the list is saved there.
+    settings.automaticky_ulozit_pri_zavreni = true;
+    prompter.addAnswer(Answer::Yes);
+    chooser.addAnswer(path(u"Moje filmy"_s));
+    ASSERT_TRUE(lists.Ulozit(SaveMode::Closing));
+    ASSERT_EQ(prompter.questions().size(), 1);
+    EXPECT_EQ(prompter.questions()[0].text, u"Chcete uložit seznam filmů?"_s);
+    ASSERT_EQ(chooser.requests().size(), 1);
+    EXPECT_EQ(chooser.requests()[0].caption, u"Uložit seznam"_s);
+    EXPECT_FALSE(lists.isNew());
+    EXPECT_EQ(readListFile(path(u"Moje filmy.xls"_s))->films.at(0)[Col::Title], u"Kolja"_s);
+
+    // A fresh first list saved by "Uložit" goes through the dialog too; cancelling it saves nothing.
+    ListFile other{films, settings, data(), clock, prompter, chooser};
+    chooser.addAnswer(std::nullopt);
+    EXPECT_FALSE(other.Ulozit(SaveMode::Silent));
+    EXPECT_EQ(chooser.requests().size(), 2);
 }
 
 TEST_F(ListFileTest, NewListIsEmptiedSavedWithTheDialogAndNotBackedUp)

@@ -31,7 +31,7 @@ struct FakeUpdates final : AboutUpdates
 TEST(AboutBox, ShowsTheVersionChecksAndClosesIntoTheWizardOrTheMainWindow)
 {
     FakeUpdates updates;
-    AboutWindow about(u"2604280 (28/04/2026)"_s, u"https://www.vidorka.com"_s, updates);
+    AboutWindow about(u"2604280 (28. 4. 2026)"_s, u"https://www.vidorka.com"_s, updates);
     int closed = 0, wizard = 0;
     QObject::connect(&about, &AboutWindow::closed, [&] { ++closed; });
     QObject::connect(&about, &AboutWindow::wizardRequested, [&] { ++wizard; });
@@ -39,7 +39,7 @@ TEST(AboutBox, ShowsTheVersionChecksAndClosesIntoTheWizardOrTheMainWindow)
     about.showAbout(true);
     ASSERT_TRUE(about.isVisible());
     EXPECT_EQ(about.windowTitle(), u"O programu"_s);
-    EXPECT_EQ(about.versionLabel()->text(), u"Verze: 2604280 (28/04/2026)"_s);
+    EXPECT_EQ(about.versionLabel()->text(), u"Verze: 2604280 (28. 4. 2026)"_s);
     EXPECT_EQ(about.updateButton()->text(), u"Zjistit verzi"_s);
     EXPECT_EQ(about.linkLabel(AboutLink::Email)->text(), u"info@vidorka.com"_s);
     for (QAbstractButton* button : about.findChildren<QAbstractButton*>())

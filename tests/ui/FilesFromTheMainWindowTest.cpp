@@ -120,6 +120,7 @@ TEST_F(FilesFromTheMainWindowTest, NewFilesOfAWatchedFolderAreOfferedAfterOpenin
 
 TEST_F(FilesFromTheMainWindowTest, EnterPlaysTheSelectedFileAndDeleteRemovesTheMarkedFilm)
 {
+    test::useTestPlayer(tmp.filePath(u"player"_s));
     const QString file = video(u"b/Vetrelec.mkv"_s);
     open({test::film({{Col::Title, u"Kolja"_s}, {Col::Url, u"u/1"_s}}),
           test::film({{Col::Title, u"Vetřelec"_s}, {Col::Url, u"u/2"_s}, {Col::Files, file + u" (5)|"_s}})});

@@ -100,7 +100,7 @@ TEST_F(GridAndPickersTest, GenrePickerMovesAcrossItsListsAndAppliesOnEscape)
         QTest::keyClick(first, Qt::Key_Down);
     QTest::keyClick(first, Qt::Key_Down);
     EXPECT_EQ(genres->list(1)->currentItem()->text(), u"Katastrofický"_s);
-    QTest::keyClick(genres->list(1), Qt::Key_Tab);
+    QTest::keyClick(genres->list(1), Qt::Key_Right);
     QTest::keyClick(genres->list(2), Qt::Key_Up);
     EXPECT_EQ(genres->list(1)->currentItem()->text(), u"Publicistický"_s);
 
@@ -122,6 +122,55 @@ TEST_F(GridAndPickersTest, GenrePickerMovesAcrossItsListsAndAppliesOnEscape)
     QTest::mouseClick(window->filterBar()->genresBox(), Qt::MiddleButton);
     EXPECT_TRUE(genres->selection().names.isEmpty());
     EXPECT_EQ(shownTitles().size(), 3);
+}
+
+// Tab leaves the grid and walks the filter boxes as they are seen; reaching or leaving the genre
+// box opens nothing, Space does; inside the picker Tab reaches "Pouze vybrané" and OK.
+TEST_F(GridAndPickersTest, TabWalksTheFilterBoxesAndThePickerWithoutTraps)
+{
+    openCountries();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // To the window's own focus: a hidden busy window can keep the application's focus offscreen.
+    QWidget* keys = window.get();
+    auto tab = [&] {
+        QTest::keyClick(keys->focusWidget(), Qt::Key_Tab);
+    };
+
+    window->grid()->setFocus();
+    tab();
+    EXPECT_FALSE(focusIn(window->grid()));
+
+    FilterBar* bar = window->filterBar();
+    bar->textBox(Col::Title)->setFocus();
+    for (QWidget* next : std::initializer_list<QWidget*>{bar->genresBox(), bar->textBox(Col::Director),
+                                                         bar->countriesBox()}) {
+        tab();
+        EXPECT_TRUE(focusIn(next)) << next->accessibleName().toStdString();
+    }
+    EXPECT_FALSE(window->picker(true)->isVisible());
+    // On along the second line: the year pair, then the length pair.
+    for (int i = 0; i < 4 && !focusIn(bar->rangeBox(RangeBox::YearFrom)); ++i)
+        tab();
+    for (RangeBox next : {RangeBox::YearTo, RangeBox::LengthFrom, RangeBox::LengthTo}) {
+        tab();
+        EXPECT_TRUE(focusIn(bar->rangeBox(next)));
+    }
+
+    bar->genresBox()->setFocus();
+    QTest::keyClick(bar->genresBox(), Qt::Key_Space);
+    auto* genres = static_cast<GenrePickerWindow*>(window->picker(true));
+    ASSERT_TRUE(genres->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(genres));
+    keys = genres;
+    QStringList reached;
+    for (int i = 0; i < 8; ++i) {
+        tab();
+        if (const QWidget* f = genres->focusWidget())
+            reached << f->accessibleName();
+    }
+    EXPECT_TRUE(reached.contains(u"Pouze vybrané"_s)) << reached.join(u'|').toStdString();
+    EXPECT_TRUE(reached.contains(u"OK"_s)) << reached.join(u'|').toStdString();
 }
 
 TEST_F(GridAndPickersTest, CountryPickerListsWholeEntriesAndMatchesThem)

@@ -56,9 +56,9 @@ TEST_F(MainWindowTest, ShowsTheCommandRowWithOnlyBuiltCommandsEnabled)
         {Command::Add, u"&Přidat"_s, u"Otevře okno pro přidání filmů či seriálů"_s},
         {Command::Remove, u"&Odebrat"_s, u"Odebere označené filmy"_s},
         {Command::Update, u"Aktuali&zovat"_s, u"Aktualizuje označené nebo všechny filmy"_s},
-        {Command::SettingsDialog, u"&Nastavení"_s, u"Otevře nabídku nastavení"_s},
+        {Command::SettingsDialog, u"Nasta&vení"_s, u"Otevře nabídku nastavení"_s},
         {Command::Sync, u"S&ynchronizovat"_s, u"Synchronizuje filmy s webovou verzí aplikace Vidorka"_s},
-        {Command::Statistics, u"S&tatistika"_s, u"Otevře statistiku aktuálně zobrazených filmů"_s},
+        {Command::Statistics, u"Statisti&ka"_s, u"Otevře statistiku aktuálně zobrazených filmů"_s},
         {Command::More, u"Dal&ší..."_s, {}},
         {Command::Cast, u"H&rají <<"_s, u"Zavře postranní lištu s fotkami herců"_s},
     };

@@ -16,7 +16,7 @@ TEST(NewVersionWindow, ShowsTheVersionTheNewsAndTheWebLink)
                         u"https://www.vidorka.com/web"_s);
     EXPECT_EQ(window.windowTitle(), u"Nová verze"_s);
     EXPECT_EQ(window.versionLabel()->text(),
-              u"Program Vidorka byl aktualizován na verzi: 2604280 (28/04/2026)"_s);
+              u"Program Vidorka byl aktualizován na verzi: 2604280 (28. 4. 2026)"_s);
     // The news is shown as written, never as markup.
     EXPECT_EQ(window.newsLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(window.newsLabel()->text(),

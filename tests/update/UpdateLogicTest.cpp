@@ -19,8 +19,8 @@ TEST(UpdateVersions, NumbersAndDisplayForm)
     EXPECT_EQ(versionNumber(u" 2604280\r\n"), 2604280); // the version file's body is trimmed
     for (const QStringView bad : {u"", u"  ", u"26.04", u"<html>", u"-2604280", u"1234567890123456789"})
         EXPECT_FALSE(versionNumber(bad)) << bad.toString().toStdString();
-    EXPECT_EQ(Verze_s_datem(u"2604280"_s), u"2604280 (28/04/2026)"_s);
-    EXPECT_EQ(Verze_s_datem(u"2612120"_s), u"2612120 (12/12/2026)"_s);
+    EXPECT_EQ(Verze_s_datem(u"2604280"_s), u"2604280 (28. 4. 2026)"_s);
+    EXPECT_EQ(Verze_s_datem(u"2612120"_s), u"2612120 (12. 12. 2026)"_s);
 }
 
 TEST(UpdateVersions, BuiltInResources)
@@ -195,6 +195,32 @@ TEST(VersionCheck, OverTheNetworkTheRefusingHostIsPassedOver)
     EXPECT_EQ(r.state, UpdateState::NotCurrent);
     EXPECT_EQ(r.hostIndex, 1);
     EXPECT_EQ(r.attempts, 2);
+}
+
+// The automatic check at start stays quiet when no host can be reached at all; hosts that answer
+// with errors, and a check the user asked for, keep the retry question.
+TEST(VersionCheck, TheAutomaticCheckWithoutANetworkAsksNothing)
+{
+    test::FakeHttpServer failing;
+    test::FakeHttpServer::Route broken;
+    broken.status = 500;
+    failing.route(u"/verze/vidorka.txt"_s, broken);
+    const UpdateHosts offline{{test::FakeHttpServer::refusedBase(), test::FakeHttpServer::refusedBase()}};
+    const UpdateHosts erring{{failing.base(), test::FakeHttpServer::refusedBase()}};
+    struct Case
+    {
+        const UpdateHosts& hosts;
+        bool automatic;
+        int questions;
+    };
+    for (const Case& c : {Case{offline, true, 0}, Case{offline, false, 1}, Case{erring, true, 1}}) {
+        test::ScriptedPrompter prompter({Answer::No});
+        const CheckResult r = Zjistit_novou_verzi(c.hosts, u"2604280"_s, {}, prompter, networkVersionFetch(),
+                                                  nullptr, c.automatic);
+        EXPECT_EQ(r.state, UpdateState::Failed);
+        EXPECT_EQ(r.attempts, 6);
+        EXPECT_EQ(prompter.questions().size(), c.questions) << c.automatic;
+    }
 }
 
 TEST(VersionCheck, PlainHttpToAnotherMachineIsNeverFetched)

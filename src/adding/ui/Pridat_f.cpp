@@ -246,15 +246,20 @@ void AddDialogWindow::refresh()
     m_series->setChecked(m_dialog.seriesMode());
     m_table->setColumnHidden(1, m_dialog.seriesMode());
 
+    const bool nothingFound = m_dialog.nothingFound();
     for (int k = 0; k < 4; ++k) {
         const AddDialog::PanelSlot& p = m_dialog.panel()[std::size_t(k)];
         Slot& s = m_slots[std::size_t(k)];
         s.title->setText(p.name);
         s.title->setToolTip(p.name);
         s.info->setText(p.info);
+        s.info->setToolTip(p.info);
         s.radio->setEnabled(p.enabled);
+        s.radio->setVisible(!nothingFound);
         s.radio->setAccessibleName(p.name.isEmpty() ? m_dialog.resultsCaption().toString() : p.name);
     }
+    if (nothingFound)
+        m_slots[0].title->setText(AddTexts::NothingFound.toString());
     m_slots[std::size_t(m_dialog.panelSelection())].radio->setChecked(true);
     setTextIfOther(m_search, m_dialog.searchText());
     setTextIfOther(m_folder, m_dialog.folder());

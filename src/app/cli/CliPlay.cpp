@@ -22,6 +22,8 @@ const char* actionName(PlayAction action)
         return "open";
     case PlayAction::AskMissing:
         return "askMissing";
+    case PlayAction::NoPlayer:
+        return "noPlayer";
     case PlayAction::AskAttach:
         break;
     }

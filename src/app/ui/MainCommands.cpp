@@ -32,27 +32,27 @@ const std::array<CommandInfo, 9> ButtonCommands = {{
     {Command::Add, u"&Přidat", u"Otevře okno pro přidání filmů či seriálů", {Qt::Key_F3, NoKey}, false},
     {Command::Remove, u"&Odebrat", u"Odebere označené filmy", {Qt::Key_F4, NoKey}, false},
     {Command::Update, u"Aktuali&zovat", u"Aktualizuje označené nebo všechny filmy", {Qt::Key_F5, Qt::CTRL | Qt::Key_R}, false},
-    {Command::SettingsDialog, u"&Nastavení", u"Otevře nabídku nastavení", {Qt::Key_F6, NoKey}, false},
+    {Command::SettingsDialog, u"Nasta&vení", u"Otevře nabídku nastavení", {Qt::Key_F6, NoKey}, false},
     {Command::Sync, u"S&ynchronizovat", u"Synchronizuje filmy s webovou verzí aplikace Vidorka", {Qt::Key_F7, NoKey}, false},
-    {Command::Statistics, u"S&tatistika", u"Otevře statistiku aktuálně zobrazených filmů", {Qt::Key_F8, NoKey}, false},
+    {Command::Statistics, u"Statisti&ka", u"Otevře statistiku aktuálně zobrazených filmů", {Qt::Key_F8, NoKey}, false},
     {Command::More, u"Dal&ší...", u"", {Qt::Key_F9, NoKey}, false},
 }};
 
 // Items of the "Další..." menu, top to bottom.
 const std::array<CommandInfo, 17> MenuCommands = {{
     {Command::Save, u"&Uložit", u"", {Qt::CTRL | Qt::Key_S, NoKey}, false},
-    {Command::RandomFilm, u"Vybrat náhodný &film (Control + H)", u"", {Qt::CTRL | Qt::Key_H, NoKey}, false},
+    {Command::RandomFilm, u"Vybrat náhodný &film", u"", {Qt::CTRL | Qt::Key_H, NoKey}, false},
     {Command::RemoveAndDelete, u"O&debrat a smazat soubory", u"", {NoKey, NoKey}, false},
     {Command::SendRatings, u"Odeslat moje &hodnocení na ČSFD - bohužel kvůli změně ČSFD nejde", u"", {NoKey, NoKey}, false},
     {Command::WatchedFolders, u"&Sledované složky a ignorované", u"", {NoKey, NoKey}, false},
     {Command::IgnoredMissing, u"&Ignorované neexistující", u"", {NoKey, NoKey}, false},
-    {Command::SearchWatched, u"&Prohledat sledované složky (Control + + (1))", u"", {Qt::CTRL | Qt::Key_1, NoKey}, false},
-    {Command::RemoveMissing, u"Ode&brat soubory/filmy chybějící na disku (Control + ě (2))", u"", {Qt::CTRL | Qt::Key_2, NoKey}, false},
+    {Command::SearchWatched, u"&Prohledat sledované složky", u"", {Qt::CTRL | Qt::Key_1, NoKey}, false},
+    {Command::RemoveMissing, u"Ode&brat soubory/filmy chybějící na disku", u"", {Qt::CTRL | Qt::Key_2, NoKey}, false},
     {Command::ChangeTitle, u"Změnit &název", u"", {NoKey, NoKey}, false},
     {Command::ChangeOriginalTitle, u"Změnit originální náze&v", u"", {NoKey, NoKey}, false},
     {Command::RenameFiles, u"Pře&jmenovat soubory", u"", {NoKey, NoKey}, false},
     {Command::RelocateFiles, u"Změnit &umístění souborů", u"", {NoKey, NoKey}, false},
-    {Command::Media, u"&Média tohoto filmu (Control + I)", u"", {Qt::CTRL | Qt::Key_I, NoKey}, false},
+    {Command::Media, u"&Média tohoto filmu", u"", {Qt::CTRL | Qt::Key_I, NoKey}, false},
     {Command::Export, u"&Export / Tisk...", u"", {Qt::CTRL | Qt::Key_P, NoKey}, false},
     {Command::PortableCopy, u"Vytvořit přenosnou ve&rzi", u"", {NoKey, NoKey}, false},
     {Command::Backups, u"&Zálohy", u"", {Qt::CTRL | Qt::Key_L, NoKey}, true},
@@ -188,11 +188,12 @@ QMenu* MainCommands::contextMenu()
     {
         const char16_t* caption;
         std::optional<Command> command;
+        QKeyCombination key = NoKey; // of the items without a command
     };
     // clang-format off
     const std::array<Item, 11> items = {{
-        {u"&Kopírovat", std::nullopt},
-        {u"&Vložit", std::nullopt},
+        {u"&Kopírovat", std::nullopt, Qt::CTRL | Qt::Key_C},
+        {u"&Vložit", std::nullopt, Qt::CTRL | Qt::Key_V},
         {u"&Odebrat", Command::Remove},
         {u"O&debrat a smazat soubory", Command::RemoveAndDelete},
         {u"&Aktualizovat", Command::Update},
@@ -208,6 +209,13 @@ QMenu* MainCommands::contextMenu()
     for (const Item& item : items) {
         QAction* a = m_contextMenu->addAction(text(item.caption));
         actions.emplace_back(a, item.command);
+        // The same keys as the window's own, shown in the menu's shortcut column; the window's
+        // shortcuts act, not these.
+        const QKeyCombination key = item.command ? infoOf(*item.command)->keys[0] : item.key;
+        if (key != NoKey) {
+            a->setShortcut(QKeySequence(key));
+            a->setShortcutContext(Qt::WidgetShortcut);
+        }
         if (item.command) {
             const Command c = *item.command;
             connect(a, &QAction::triggered, this, [this, c] {

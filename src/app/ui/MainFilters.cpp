@@ -119,6 +119,9 @@ void TForm1::Povolit_filtry()
 {
     m_shown->setCondition(FilterCondition(m_filterBar->state(), m_env.clock->now().date()));
     m_shown->setFilteringOn(!m_loadingFilms);
+    // Films added to an empty table make a list that a new one can replace.
+    if (m_films->filmCount() > 0)
+        m_commands->setEnabled(Command::NewList, true);
     Obnovit_film();
     if (m_shown->rowCount() == 0) {
         Zakazat();

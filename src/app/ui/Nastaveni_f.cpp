@@ -3,6 +3,7 @@
 #include "browsing/GridRules.h"
 #include "core/Settings.h"
 #include "core/ui/Looks.h"
+#include "core/ui/ScreenFit.h"
 #include "output/ui/TemplateEditorGroup.h"
 #include "sync/ui/WebAccountGroup.h"
 
@@ -19,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -147,8 +150,18 @@ SettingsDialog::SettingsDialog(Settings& settings, Prompter& prompter, SettingsD
     buttons->addStretch();
     buttons->addWidget(m_ok);
 
+    // The groups scroll when the screen is lower than the dialog; the buttons stay in view.
+    auto* content = new QWidget;
+    content->setLayout(columns);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidget(content);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setAccessibleName(SettingsTexts::Caption.toString());
+
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(columns);
+    layout->addWidget(m_scroll, 1);
     layout->addLayout(buttons);
 }
 
@@ -407,10 +420,10 @@ QGroupBox* SettingsDialog::buildOtherGroup()
     QGroupBox* g = group(u"Ostatní", this);
     m_looks = named(new QComboBox(g), u"Vzhled:");
     for (QStringView name : LookNames)
-        m_looks->addItem(name.toString());
-    m_looks->setCurrentIndex(std::max(0, m_looks->findText(m_logic.settings().vzhled)));
-    connect(m_looks, &QComboBox::currentTextChanged, this,
-            [this](const QString& name) { m_logic.chooseLook(name); });
+        m_looks->addItem(lookCaption(name), name.toString());
+    m_looks->setCurrentIndex(std::max(0, m_looks->findData(m_logic.settings().vzhled)));
+    connect(m_looks, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_logic.chooseLook(m_looks->itemData(index).toString()); });
     auto* l = new QGridLayout(g);
     l->addWidget(addToggle(Toggle::Backups, u"Zálohovat", g), 0, 0, 1, 2);
     l->addWidget(addToggle(Toggle::AskForRating, u"Po zhlédnutí vyzvat k ohodnocení", g), 1, 0, 1, 2);
@@ -453,8 +466,10 @@ void SettingsDialog::showDialog()
         frame.moveCenter(main->frameGeometry().center());
         move(frame.topLeft());
     }
+    fitToScreen(this);
     raise();
     activateWindow();
+    focusFirstField();
 }
 
 void SettingsDialog::Upozornit_na_registracni_udaje()
@@ -522,10 +537,32 @@ void SettingsDialog::showEvent(QShowEvent* event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    resize(sizeHint().expandedTo(DesignSize));
+    // The whole content when the screen has room for it, else as much as fits: the rest scrolls.
+    const QSize content =
+        m_scroll->widget()->sizeHint() + QSize(m_scroll->verticalScrollBar()->sizeHint().width(), 0);
+    const QSize buttons(0, m_ok->sizeHint().height() + 3 * layout()->spacing());
+    const QMargins margins = layout()->contentsMargins();
+    const QSize wanted =
+        (content + buttons + QSize(margins.left() + margins.right(), margins.top() + margins.bottom()))
+            .expandedTo(DesignSize);
     if (isOwnLook(m_startLook))
         widenForLook(this);
-    setFixedSize(size());
+    resize(wanted.boundedTo(largestClientSize(workAreaOf(this))));
+    fitToScreen(this);
+}
+
+void SettingsDialog::focusFirstField()
+{
+    // The first field of the first group, not the first button of the web-account group.
+    for (QWidget* w = m_scroll->widget()->nextInFocusChain(); w && w != m_scroll->widget();
+         w = w->nextInFocusChain()) {
+        if (m_scroll->widget()->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(this)) {
+            w->setFocus(Qt::TabFocusReason);
+            m_scroll->ensureWidgetVisible(w);
+            return;
+        }
+    }
 }
 
 } // namespace vidorka

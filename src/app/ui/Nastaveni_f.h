@@ -11,6 +11,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSpinBox;
 
 namespace vidorka {
@@ -79,6 +80,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void focusFirstField();
     QGroupBox* buildStartGroup();
     QGroupBox* buildFilesGroup();
     QGroupBox* buildFileListGroup();
@@ -120,6 +122,7 @@ private:
     QPushButton* m_colour = nullptr;
     QPushButton* m_launcher = nullptr;
     QPushButton* m_ok = nullptr;
+    QScrollArea* m_scroll = nullptr;
 };
 
 } // namespace vidorka

@@ -127,7 +127,7 @@ public:
     AboutWindow* aboutWindow() const { return m_about; }
     // "Export / Tisk", made when first needed.
     Tisk_f* exportWindow();
-    // "&Nastavení" (F6), the wizard and the synchronisation's "&Otevřít nastavení".
+    // "Nasta&vení" (F6), the wizard and the synchronisation's "&Otevřít nastavení".
     void openSettings();
     BackupsWindow* backupsWindow() const { return m_backupsWindow; }
 

@@ -1,6 +1,7 @@
 #include "browsing/ui/CastSidebar.h"
 
 #include "browsing/ActorPhotos.h"
+#include "browsing/DetailTexts.h"
 #include "browsing/ui/CastList.h"
 #include "browsing/ui/WebButton.h"
 #include "core/Endpoints.h"
@@ -60,12 +61,12 @@ CastSidebar::CastSidebar(ActorPhotos& photos, const Endpoints& endpoints, QWidge
     layout->setSpacing(2);
     m_label = new QLabel(QStringLiteral("Hrají:"), this);
     m_filter = new QLineEdit(this);
-    m_filter->setFixedWidth(123);
+    m_filter->setFixedWidth(CastListWidth - 2);
     m_filter->setAccessibleName(QStringLiteral("Hrají"));
     m_label->setBuddy(m_filter);
     auto* list = new CastListView(this);
     m_list = list;
-    m_list->setFixedWidth(125);
+    m_list->setFixedWidth(CastListWidth);
     m_list->setAccessibleName(QStringLiteral("Herci"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

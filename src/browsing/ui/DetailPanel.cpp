@@ -241,6 +241,9 @@ void DetailPanel::showFilm(int row)
 
     QPixmap poster;
     if (!m_content.posterPath.isEmpty() && poster.load(m_content.posterPath)) {
+        // Posters come in many sizes: a bigger one is scaled down whole, never cut.
+        if (poster.width() > PosterWidth || poster.height() > PosterHeight)
+            poster = poster.scaled(PosterWidth, PosterHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         m_poster->setPixmap(poster);
         m_poster->setVisible(true);
     } else {

@@ -33,6 +33,10 @@ void FilmCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         const bool marked = colours.background == RowBackground::MarkedHover;
         opt.backgroundBrush = qcolor(marked ? m_hover.markedHover : m_hover.hover);
     }
+    if (colours.background == RowBackground::MarkedSelection) {
+        opt.palette.setColor(QPalette::Highlight, QColor(0xa0, 0x18, 0x18));
+        opt.palette.setColor(QPalette::HighlightedText, Qt::white);
+    }
     QColor text = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
     switch (colours.text) {
     case RowText::Red:

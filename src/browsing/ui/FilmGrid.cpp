@@ -39,6 +39,8 @@ FilmGrid::FilmGrid(FilmList& films, ShownRowsModel& shown, const Clock& clock, Q
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setWordWrap(false);
+    // Arrows move between cells; Tab goes on to the next control.
+    setTabKeyNavigation(false);
     verticalHeader()->hide();
 }
 
@@ -242,7 +244,15 @@ bool FilmGrid::viewportEvent(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = indexAt(help->pos());
-        const QString tip = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+        QString tip = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+        if (tip.isEmpty() && index.isValid()) {
+            // A cell cut short by its column shows its whole text.
+            const QString text = index.data(Qt::DisplayRole).toString();
+            const int room =
+                visualRect(index).width() - 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) - 4;
+            if (fontMetrics().horizontalAdvance(text) > room)
+                tip = text;
+        }
         if (tip.isEmpty())
             QToolTip::hideText();
         else

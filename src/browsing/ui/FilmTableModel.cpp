@@ -56,8 +56,9 @@ QVariant FilmTableModel::headerData(int section, Qt::Orientation orientation, in
     if (role == Qt::DisplayRole)
         return m_films.caption(section);
     if (role == Qt::ToolTipRole) {
+        // Narrow columns cut their captions: the tooltip always has the whole one.
         const QString tip = headerTooltip(section, m_options);
-        return tip.isEmpty() ? QVariant() : QVariant(tip);
+        return tip.isEmpty() ? QVariant(m_films.caption(section)) : QVariant(tip);
     }
     if (role == Qt::FontRole) {
         QFont bold;

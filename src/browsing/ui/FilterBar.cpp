@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -86,8 +87,13 @@ FilterBar::FilterBar(const Settings& settings, const Clock& clock, QWidget* pare
     lines->addLayout(row);
 
     m_title = addTextBox(u"Filtr názvu"_s, Col::Title, &m_state.title);
+    m_title->setPlaceholderText(u"Název"_s);
     m_genres = new QLineEdit(this);
+    m_textRow->addWidget(m_genres);
+    m_director = addTextBox(u"Filtr režie"_s, Col::Director, &m_state.director);
+    m_director->setPlaceholderText(u"Režie"_s);
     m_countries = new QLineEdit(this);
+    m_textRow->addWidget(m_countries);
     for (QLineEdit* picker : {m_genres, m_countries}) {
         picker->setReadOnly(true);
         picker->installEventFilter(this);
@@ -95,9 +101,8 @@ FilterBar::FilterBar(const Settings& settings, const Clock& clock, QWidget* pare
     }
     m_genres->setAccessibleName(u"Žánry"_s);
     m_countries->setAccessibleName(u"Země"_s);
-    m_textRow->addWidget(m_genres);
-    m_director = addTextBox(u"Filtr režie"_s, Col::Director, &m_state.director);
-    m_textRow->addWidget(m_countries);
+    m_genres->setPlaceholderText(u"Žánry"_s);
+    m_countries->setPlaceholderText(u"Země"_s);
 
     auto addPair = [this, row](RangePair pair, QWidget* extra = nullptr) {
         auto* box = new QWidget(this);
@@ -108,11 +113,19 @@ FilterBar::FilterBar(const Settings& settings, const Clock& clock, QWidget* pare
             line->addWidget(extra);
         for (RangeBox b : {RangeBox(int(pair) * 2), RangeBox(int(pair) * 2 + 1)})
             line->addWidget(addRangeBox(b));
+        if (auto* caption = qobject_cast<QLabel*>(extra))
+            caption->setBuddy(m_range[std::size_t(pair) * 2]);
         m_pairRow[std::size_t(pair)] = box;
         row->addWidget(box);
     };
-    addPair(RangePair::Year);
-    addPair(RangePair::Length);
+    // A short visible label names each pair whose neighbours do not already say what it holds.
+    auto label = [this](const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setAccessibleName(text);
+        return l;
+    };
+    addPair(RangePair::Year, label(u"Rok:"_s));
+    addPair(RangePair::Length, label(u"Délka:"_s));
 
     m_csfd = new QRadioButton(u"&ČSFD"_s, this);
     m_csfd->setToolTip(u"Hodnocení z databáze ČSFD"_s);
@@ -130,19 +143,19 @@ FilterBar::FilterBar(const Settings& settings, const Clock& clock, QWidget* pare
         });
     }
     addPair(RangePair::Rating);
-    m_join = new QCheckBox(u"Spoj&it"_s, this);
+    m_join = new QCheckBox(u"Spo&jit"_s, this);
     m_join->setAccessibleName(u"Spojit"_s);
     connect(m_join, &QCheckBox::toggled, this, [this](bool on) { m_state.joinRatings = on; });
     addPair(RangePair::Rating2, m_join);
-    addPair(RangePair::Own);
+    addPair(RangePair::Own, label(u"Moje:"_s));
 
     m_watched = new TriStateBox(this);
     m_watchedLabel = new QLabel(u"Zhl."_s, this);
     m_watchedLabel->setBuddy(m_watched);
     row->addWidget(m_watched);
     row->addWidget(m_watchedLabel);
-    addPair(RangePair::WatchedMonth);
-    addPair(RangePair::WatchedYear);
+    addPair(RangePair::WatchedMonth, label(u"Měsíc:"_s));
+    addPair(RangePair::WatchedYear, label(u"Rok:"_s));
 
     m_addedRow = new QWidget(this);
     auto* added = new QHBoxLayout(m_addedRow);
@@ -191,10 +204,34 @@ FilterBar::FilterBar(const Settings& settings, const Clock& clock, QWidget* pare
     m_note = addTextBox(u"Poznámka"_s, Col::Note, &m_state.note);
     m_textRow->addStretch(1);
     row->addStretch(1);
+    chainTabOrder({m_textRow, row});
 
     showRanges();
     showTriStates();
     applySettings(settings);
+}
+
+void FilterBar::chainTabOrder(std::initializer_list<QLayout*> lines)
+{
+    // Tab follows the boxes as they are seen, line by line, not the order they were made in.
+    std::vector<QWidget*> order;
+    std::function<void(QLayout*)> collect = [&](QLayout* layout) {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (QLayout* inner = item->layout()) {
+                collect(inner);
+            } else if (QWidget* w = item->widget()) {
+                if (w->layout())
+                    collect(w->layout());
+                else if (w->focusPolicy() & Qt::TabFocus)
+                    order.push_back(w);
+            }
+        }
+    };
+    for (QLayout* line : lines)
+        collect(line);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 QLineEdit* FilterBar::addTextBox(const QString& name, int column, QString* value)
@@ -202,6 +239,7 @@ QLineEdit* FilterBar::addTextBox(const QString& name, int column, QString* value
     auto* box = new QLineEdit(this);
     box->setObjectName(u"filter%1"_s.arg(column));
     box->setAccessibleName(name);
+    box->setPlaceholderText(name);
     box->installEventFilter(this);
     m_textRow->addWidget(box);
     connect(box, &QLineEdit::textChanged, this, [this, box, value](const QString& text) {
@@ -218,8 +256,8 @@ QSpinBox* FilterBar::addRangeBox(RangeBox b)
     const RangeLimits limits = rangeLimits(b, m_state.currentYear);
     auto* spin = new QSpinBox(this);
     spin->setRange(limits.minimum, limits.maximum);
-    spin->setToolTip(isFromBox(b) ? u"Od"_s : u"Do"_s);
     spin->setAccessibleName(PairNames[std::size_t(pairOf(b))] + (isFromBox(b) ? u" od"_s : u" do"_s));
+    spin->setToolTip(spin->accessibleName());
     spin->setContextMenuPolicy(Qt::NoContextMenu);
     spin->installEventFilter(this);
     spin->findChild<QLineEdit*>()->installEventFilter(this);
@@ -264,9 +302,12 @@ void FilterBar::applySettings(const Settings& s)
     m_custom[0]->setVisible(s.vlastni1);
     m_custom[1]->setVisible(s.vlastni2);
     m_custom[2]->setVisible(s.vlastni3);
-    m_custom[0]->setAccessibleName(s.vlastni1_nazev);
-    m_custom[1]->setAccessibleName(s.vlastni2_nazev);
-    m_custom[2]->setAccessibleName(s.vlastni3_nazev);
+    for (auto [box, name] :
+         {std::pair{m_custom[0], s.vlastni1_nazev}, std::pair{m_custom[1], s.vlastni2_nazev},
+          std::pair{m_custom[2], s.vlastni3_nazev}}) {
+        box->setAccessibleName(name);
+        box->setPlaceholderText(name);
+    }
     m_note->setVisible(s.poznamka);
     m_showing = true;
     m_csfd->setChecked(m_state.ratingColumn == Col::CsfdRating);
@@ -424,6 +465,22 @@ RangeBox FilterBar::boxOf(const QObject* widget) const
     return RangeBox(-1);
 }
 
+bool FilterBar::opensPicker(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return false;
+    default:
+        return !(key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+    }
+}
+
 bool FilterBar::eventFilter(QObject* watched, QEvent* event)
 {
     const RangeBox range = boxOf(watched);
@@ -467,6 +524,9 @@ bool FilterBar::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (edit == m_genres || edit == m_countries) {
+            // Tab walks past the box, and modifiers alone or with Alt or Ctrl belong to the window.
+            if (!opensPicker(*key))
+                return false;
             if (enter)
                 emit focusGridRequested();
             else if (key->key() != Qt::Key_Escape)

@@ -5,8 +5,11 @@
 #include <QCheckBox>
 #include <QWidget>
 #include <array>
+#include <initializer_list>
 
 class QHBoxLayout;
+class QKeyEvent;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -103,6 +106,8 @@ protected:
 
 private:
     QLineEdit* addTextBox(const QString& name, int column, QString* value);
+    void chainTabOrder(std::initializer_list<QLayout*> lines);
+    static bool opensPicker(const QKeyEvent& key);
     QSpinBox* addRangeBox(RangeBox box);
     void rangeChanged(RangeBox box, int value);
     void react(RangeBox box, RangeReaction reaction);

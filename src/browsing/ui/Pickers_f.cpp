@@ -232,11 +232,7 @@ bool GenrePickerWindow::eventFilter(QObject* watched, QEvent* event)
         move = GenrePicker::Key::Right;
         break;
     case Qt::Key_Left:
-    case Qt::Key_Backtab:
         move = GenrePicker::Key::Left;
-        break;
-    case Qt::Key_Tab:
-        move = key->modifiers() & Qt::ShiftModifier ? GenrePicker::Key::Left : GenrePicker::Key::Right;
         break;
     case Qt::Key_Space:
         m_genres.toggle(m_current);

@@ -1,5 +1,6 @@
 #include "core/ui/QtFileChooser.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QStringList>
@@ -10,8 +11,18 @@ namespace vidorka {
 
 namespace {
 
-std::optional<QString> chosen(const QString& path)
+// The dialog belongs to the window that asked (a secondary window such as "Přidat", not always the
+// main window), and that window gets the keys back when the dialog closes.
+template <typename Show> std::optional<QString> askFrom(QWidget* fallback, Show show)
 {
+    QPointer<QWidget> owner = QApplication::activeWindow();
+    if (!owner)
+        owner = fallback;
+    const QString path = show(owner.data());
+    if (owner) {
+        owner->raise();
+        owner->activateWindow();
+    }
     if (path.isEmpty())
         return std::nullopt;
     return path;
@@ -40,19 +51,24 @@ QtFileChooser::QtFileChooser(QWidget* parent) : m_parent(parent)
 std::optional<QString> QtFileChooser::openFile(const QString& caption, const QString& folder,
                                                const QString& filter)
 {
-    return chosen(QFileDialog::getOpenFileName(m_parent, caption, folder, toQtFileFilter(filter)));
+    return askFrom(m_parent, [&](QWidget* owner) {
+        return QFileDialog::getOpenFileName(owner, caption, folder, toQtFileFilter(filter));
+    });
 }
 
 std::optional<QString> QtFileChooser::saveFile(const QString& caption, const QString& folder,
                                                const QString& fileName, const QString& filter)
 {
     const QString start = folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
-    return chosen(QFileDialog::getSaveFileName(m_parent, caption, start, toQtFileFilter(filter)));
+    return askFrom(m_parent, [&](QWidget* owner) {
+        return QFileDialog::getSaveFileName(owner, caption, start, toQtFileFilter(filter));
+    });
 }
 
 std::optional<QString> QtFileChooser::chooseFolder(const QString& caption, const QString& folder)
 {
-    return chosen(QFileDialog::getExistingDirectory(m_parent, caption, folder));
+    return askFrom(m_parent,
+                   [&](QWidget* owner) { return QFileDialog::getExistingDirectory(owner, caption, folder); });
 }
 
 } // namespace vidorka

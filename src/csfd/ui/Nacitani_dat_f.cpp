@@ -94,6 +94,7 @@ void Nacitani_dat_f::showProgress()
     setEnabled(p.enabled);
 
     if (p.shown && !isVisible()) {
+        m_returnTo = QApplication::activeWindow();
         show();
         raise();
         activateWindow();
@@ -101,6 +102,11 @@ void Nacitani_dat_f::showProgress()
             m_abort->setFocus();
     } else if (!p.shown && isVisible()) {
         hide();
+        // The window that started the run (such as "Přidat") takes the keys back.
+        if (m_returnTo && m_returnTo != this && m_returnTo->isVisible()) {
+            m_returnTo->raise();
+            m_returnTo->activateWindow();
+        }
         // The end of a run brings a minimised program back, as after any long step.
         QWidget* main = parentWidget();
         if (main && main->isMinimized()) {

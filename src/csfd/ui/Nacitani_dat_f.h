@@ -3,6 +3,7 @@
 #include "csfd/Tvlakno.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QProgressBar;
@@ -47,6 +48,7 @@ private:
     QPushButton* m_pause;
     QPushButton* m_abort;
     BarState m_barState = BarState::Normal;
+    QPointer<QWidget> m_returnTo;
 };
 
 } // namespace vidorka::csfd

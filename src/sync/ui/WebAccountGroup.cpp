@@ -36,6 +36,9 @@ WebAccountGroup::WebAccountGroup(SyncController& controller, const Clock& clock,
     // Masked, and Qt then offers no copy or drag of the text either.
     m_password->setEchoMode(QLineEdit::Password);
 
+    // The captions carry the service's name: the buttons never squeeze them.
+    for (QPushButton* button : {m_register, m_upload})
+        button->setMinimumWidth(button->sizeHint().width());
     auto* registration = new QHBoxLayout;
     registration->addWidget(m_noAccount);
     registration->addWidget(m_register);

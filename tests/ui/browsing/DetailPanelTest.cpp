@@ -77,6 +77,18 @@ TEST_F(DetailPanelTest, RefreshShowsTheFilmAndZakazatEmptiesEverything)
     EXPECT_EQ(panel->titleLine()->text(), u"Tom & Jerry"_s);
     EXPECT_FALSE(panel->poster()->pixmap().isNull());
     EXPECT_EQ(panel->poster()->pixmap().size(), QSize(100, 132)); // unscaled
+
+    // A poster bigger than its box is scaled down whole, keeping its shape: its edges stay.
+    QImage big(140, 198, QImage::Format_RGB32);
+    big.fill(Qt::blue);
+    for (int y = 0; y < big.height(); ++y)
+        big.setPixel(big.width() - 1, y, qRgb(255, 0, 0));
+    ASSERT_TRUE(big.save(dataDir + u"obrázky/plakat.png"_s));
+    panel->showFilm(1);
+    const QImage shown = panel->poster()->pixmap().toImage();
+    EXPECT_EQ(shown.size(), QSize(127, 180));
+    EXPECT_LE(shown.width(), panel->poster()->width());
+    EXPECT_GT(qRed(shown.pixel(shown.width() - 1, 90)), 100); // the right edge is still there
     EXPECT_EQ(panel->plotBox()->toPlainText(), u"Obsah filmu."_s);
     EXPECT_EQ(panel->noteBox()->text(), u"pozn"_s);
     EXPECT_EQ(panel->filesBox()->count(), 2);
