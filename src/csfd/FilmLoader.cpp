@@ -86,6 +86,7 @@ FilmLoadResult FilmLoader::loadFromPage(FilmRecord& row, const QString& page, Co
 
     if (!finds.actors.isEmpty() && !m_offline) {
         HttpConnection creator(HttpConnection::Kind::Creator, m_endpoints.csfdBase);
+        creator.setCheckSession(csfd->checkSession());
         for (const FilmPageFinds::Actor& actor : finds.actors)
             loadActorPhoto(actor, creator);
     }

@@ -5,6 +5,7 @@
 #include "csfd/LoadRequest.h"
 #include "csfd/Retry.h"
 #include "csfd/Search.h"
+#include "csfd/SiteCheck.h"
 
 #include <QList>
 #include <QString>
@@ -141,6 +142,7 @@ struct RunState
     bool keepDialogOpen = false;
     bool waitDue = false;        // the last thread stopped for the forced wait
     bool stoppedRefused = false; // the run stopped after three refused pages in a row
+    QString stoppedCheck;        // the run stopped because of the site's check, with this message
 
     // Carried from one thread of the run to the next.
     QStringList addressQueue;
@@ -149,6 +151,8 @@ struct RunState
     QString seriesUrl;    // the series row of this run, by its url
     bool firstItemDone = false;
     int refusedPages = 0;
+    // The check answers of the run (made by the start of the run).
+    std::shared_ptr<CheckSession> checks;
 
     // Outcomes, for the caller.
     QList<int> failedRows; // update runs: film rows whose page could not be fetched
@@ -192,6 +196,7 @@ inline const QString FinishingLabel = QStringLiteral("Probíhá dokončování o
 inline const QString Login = QStringLiteral("Probíhá přihlašování na ČSFD");
 inline const QString Series = QStringLiteral("Probíhá načítání dat o seriálu");
 inline const QString Film = QStringLiteral("Probíhá načítání dat o filmu");
+inline const QString Throttled = QStringLiteral("ČSFD žádá o zpomalení, další pokus za %1 s");
 inline const QString RefusedCaption = QStringLiteral("Načítání dat");
 inline const QString Refused =
     QStringLiteral("ČSFD třikrát za sebou místo požadované stránky poslalo ochranu proti robotům. "
@@ -248,6 +253,7 @@ private:
     BarState m_shownBar = BarState::Normal;
     bool m_loggedIn = false;
     int m_sinceWait = 0;
+    QString m_itemText; // the progress text of the current item, shown again after a check
 };
 
 } // namespace csfd

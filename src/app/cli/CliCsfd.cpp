@@ -18,6 +18,7 @@
 #include "csfd/PageKinds.h"
 #include "csfd/Retry.h"
 #include "csfd/Search.h"
+#include "csfd/SiteCheck.h"
 #include "csfd/Tnazvy.h"
 
 #include <QFile>
@@ -170,6 +171,7 @@ int film(const CommandLine& line)
     request.mode = line.isSet(QStringLiteral("update")) ? csfd::LoadMode::Update : csfd::LoadMode::Add;
     csfd::ConnectionHandle connection =
         csfd::HttpConnection::open(csfd::HttpConnection::Kind::Csfd, endpoints);
+    connection->setCheckSession(std::make_shared<csfd::CheckSession>(dataDir));
     const csfd::FilmLoadResult result = fromFile ? loader.loadFromPage(row, page, connection, request)
                                                  : loader.load(row, connection, request);
     if (!result.loaded)
