@@ -2,14 +2,17 @@
 
 #include "core/DataDir.h"
 #include "core/Endpoints.h"
+#include "core/ErrorLog.h"
 #include "core/FilmList.h"
 #include "core/Prompter.h"
+#include "csfd/ImdbIds.h"
 #include "csfd/PageKinds.h"
 #include "csfd/PageText.h"
 #include "csfd/Retry.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace vidorka::csfd {
@@ -91,11 +94,39 @@ FilmLoadResult FilmLoader::loadFromPage(FilmRecord& row, const QString& page, Co
             loadActorPhoto(actor, creator);
     }
 
+    // Film pages carry no IMDb link since the site's 2020 redesign: Wikidata knows the id.
+    if (finds.imdbAddress.isEmpty() && !m_offline && m_imdbIds)
+        finds.imdbAddress = imdbAddressFromWikidata(row);
     if (!finds.imdbAddress.isEmpty() && !m_offline)
         result.imdbRatingStored = loadImdbRating(row, finds.imdbAddress);
 
     row.marked = false;
     return result;
+}
+
+QString csfdFilmId(const QString& url)
+{
+    static const QRegularExpression film(QStringLiteral("/film/(\\d+)"));
+    const QRegularExpressionMatch m = film.match(csfdPartOfUrl(url));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString FilmLoader::imdbAddressFromWikidata(FilmRecord& row)
+{
+    const QString id = csfdFilmId(row[Col::Url]);
+    if (id.isEmpty() || row[Col::Url].contains(u';'))
+        return {};
+    const ImdbIdAnswer answer = m_imdbIds->lookUp(id);
+    if (answer.kind == ImdbIdAnswer::Kind::Ambiguous && m_env.errorLog)
+        m_env.errorLog->append(QStringLiteral("IMDb id z Wikidat\r\nČSFD id: ") + id,
+                               QStringLiteral("Wikidata uvádí více filmů nebo více IMDb id; hodnocení IMDb "
+                                              "nebylo načteno"));
+    if (answer.kind != ImdbIdAnswer::Kind::Found)
+        return {};
+    // Kept in the row like an address found on the page, so that updates need not ask again.
+    const QString address = m_endpoints.imdbBase + QStringLiteral("/title/") + answer.imdbId + u'/';
+    row[Col::Url] += u';' + address;
+    return address;
 }
 
 bool FilmLoader::ensureFolder(const QString& path, const QString& question)

@@ -14,6 +14,7 @@ struct FilmRecord;
 namespace csfd {
 
 struct RetryEnvironment;
+class ImdbIds;
 
 // Rules of the film's files that loading calls out to (owned by the adding and media code). Either
 // may be empty.
@@ -65,6 +66,8 @@ public:
 
     // Without downloads of posters, photos and the IMDb page (the page itself is still parsed).
     void setOffline(bool offline) { m_offline = offline; }
+    // Where the IMDb id of a page without an IMDb link is asked for (none: not asked).
+    void setImdbIds(ImdbIds* ids) { m_imdbIds = ids; }
 
     // The steps after the page download, for a page already in hand.
     FilmLoadResult loadFromPage(FilmRecord& row, const QString& page, ConnectionHandle& csfd,
@@ -74,6 +77,7 @@ private:
     void loadPoster(FilmRecord& row, const QString& path, ConnectionHandle& csfd);
     void loadActorPhoto(const FilmPageFinds::Actor& actor, HttpConnection& creator);
     bool loadImdbRating(FilmRecord& row, QString address);
+    QString imdbAddressFromWikidata(FilmRecord& row);
     bool ensureFolder(const QString& path, const QString& question);
     bool saveFile(const QString& path, const QByteArray& bytes, const QString& caption,
                   const QString& question);
@@ -84,7 +88,11 @@ private:
     FilmFileRules m_rules;
     FilmLoadSettings m_settings;
     bool m_offline = false;
+    ImdbIds* m_imdbIds = nullptr;
 };
+
+// The ČSFD film id of a stored address ("…/film/2294-…"), empty when it has none.
+QString csfdFilmId(const QString& url);
 
 // A file name taken from outside reduced to a plain name: the part after the last separator,
 // without control characters; empty when nothing usable is left ("", ".", "..").

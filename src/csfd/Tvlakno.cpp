@@ -78,6 +78,12 @@ void Tvlakno::run()
     m_loader = std::make_unique<FilmLoader>(*m_setup.endpoints, m_setup.dataDir, m_env, m_setup.rules,
                                             m_setup.loadSettings);
     m_loader->setOffline(m_setup.offline);
+    if (!m_setup.offline) {
+        const Endpoints& e = *m_setup.endpoints;
+        m_imdbIds =
+            std::make_unique<ImdbIds>(e.wikidataBase, e.webBase, m_setup.dataDir, &m_state.abortRequested);
+        m_loader->setImdbIds(m_imdbIds.get());
+    }
     m_env.refusedPages = m_state.refusedPages;
     m_sinceWait = 0;
     m_loggedIn = false;
@@ -88,6 +94,9 @@ void Tvlakno::run()
         ui([&] { m_keys.build(*m_setup.films); });
     if (!isSearchMode(mode) && m_login.stahovat_moje_hodnoceni && !m_login.heslo.isEmpty())
         login();
+
+    if (isUpdateMode(mode) && m_imdbIds && m_state.processedCount == 0 && m_state.updateCursor == 0)
+        askImdbIdsForUpdate();
 
     const bool seriesText = (mode == RunMode::AddFromDialog && m_dialog && m_dialog->series) ||
                             (isSearchMode(mode) && m_search && m_search->series);
@@ -162,6 +171,7 @@ void Tvlakno::run()
     m_state.refusedPages = m_env.refusedPages;
     m_state.checks->setShowChecking({});
     m_loader.reset();
+    m_imdbIds.reset();
     m_connection.reset();
 }
 
@@ -494,6 +504,24 @@ Tvlakno::Step Tvlakno::updateItem()
     if (!loadRow(row, LoadMode::Update, request))
         m_state.failedRows << row;
     return Step::Done;
+}
+
+void Tvlakno::askImdbIdsForUpdate()
+{
+    QStringList ids;
+    ui([&] {
+        const FilmList& films = *m_setup.films;
+        const bool marked = m_state.runMode == RunMode::UpdateMarked;
+        for (int r = 1; r <= films.filmCount(); ++r) {
+            const QString& url = films.cell(r, Col::Url);
+            // Films whose row keeps an IMDb address need no id.
+            if ((!marked || films.film(r).marked) && !url.contains(u';'))
+                ids << csfdFilmId(url);
+        }
+    });
+    ids.removeAll(QString());
+    if (!ids.isEmpty())
+        m_imdbIds->lookUp(ids);
 }
 
 } // namespace vidorka::csfd

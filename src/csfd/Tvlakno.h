@@ -2,6 +2,7 @@
 
 #include "csfd/FilmKeyIndex.h"
 #include "csfd/FilmLoader.h"
+#include "csfd/ImdbIds.h"
 #include "csfd/LoadRequest.h"
 #include "csfd/Retry.h"
 #include "csfd/Search.h"
@@ -233,6 +234,8 @@ private:
     Step dialogItem();
     Step addressItem();
     Step updateItem();
+    // The IMDb ids of the films an update will load, asked in batches before their pages.
+    void askImdbIdsForUpdate();
     // Loads the film row (a new or an existing one) and applies it; false when the page failed.
     bool loadRow(int row, LoadMode mode, const FilmLoadRequest& request);
     int newRow(const QString& shortAddress, const QString& fileEntry);
@@ -248,6 +251,7 @@ private:
     std::function<void(const std::function<void(LoadingProgress&)>&)> m_progress;
     ConnectionHandle m_connection;
     std::unique_ptr<FilmLoader> m_loader;
+    std::unique_ptr<ImdbIds> m_imdbIds;
     FilmKeyIndex m_keys; // add modes only
     RetryEnvironment m_env;
     BarState m_shownBar = BarState::Normal;

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 using namespace vidorka;
@@ -182,7 +184,7 @@ protected:
     void SetUp() override
     {
         endpoints.csfdBase = endpoints.csfdLoginBase = endpoints.csfdImageBase = endpoints.imdbBase =
-            server.base();
+            endpoints.wikidataBase = server.base();
         setup.endpoints = &endpoints;
         setup.dataDir = root.path() + u'/';
         setup.prompter = &prompter;
@@ -459,6 +461,8 @@ TEST_F(LoadingRunTest, AFolderOfFilmsIsAddedWhileTheSiteChecksEverySecondRequest
             texts << p.text;
     };
     setup.offline = false;
+    // Wikidata is another site, and one that cannot be reached fails no film.
+    endpoints.wikidataBase = FakeHttpServer::refusedBase();
     run = std::make_unique<LoadingRun>(setup, false);
     int added = 0;
     ASSERT_TRUE(run->startAddFromDialog(request, [&](int, DialogItemOutcome outcome) {
@@ -501,6 +505,49 @@ TEST_F(LoadingRunTest, APassThatIsNotAcceptedStopsTheRunWithItsMessage)
     EXPECT_EQ(prompter.questions().front().text, CheckTexts::PassRefused);
     EXPECT_EQ(prompter.questions().front().buttons, ButtonSet::Ok);
     EXPECT_FALSE(run->active());
+}
+
+TEST_F(LoadingRunTest, AnUpdateAsksWikidataForAllItsFilmsBeforeTheirPages)
+{
+    for (int id = 1; id <= 3; ++id) {
+        listFilm(id, QStringLiteral("Film %1").arg(id));
+        serveFilm(id, QStringLiteral("Film %1").arg(id));
+    }
+    // The third row keeps an IMDb address already: its id is not asked for.
+    films.setCell(3, Col::Url, address(3) + u';' + server.base() + QStringLiteral("/title/tt3/"));
+    server.page(QStringLiteral("/cache/resized/w140/files/images/film/posters/160/123/160123456_abc.jpg"),
+                "POSTER");
+    server.page(QStringLiteral("/tvurce/1-miroslav-donutil/"),
+                vidorka::test::craftedCreatorPage(QStringLiteral("Miroslav Donutil"), QString()).toUtf8());
+    server.page(QStringLiteral("/tvurce/2-jiri-kodet/"),
+                vidorka::test::craftedCreatorPage(QStringLiteral("Jiří Kodet"), QString()).toUtf8());
+    server.page(
+        QStringLiteral("/sparql"),
+        R"({"head":{"vars":["csfd","item","imdb"]},"results":{"bindings":[)"
+        R"({"csfd":{"type":"literal","value":"1"},"item":{"type":"uri","value":"http://www.wikidata.org/entity/Q1"},)"
+        R"("imdb":{"type":"literal","value":"tt1"}}]}})");
+    server.page(QStringLiteral("/title/tt1/"),
+                "<script>{\"aggregateRating\":{\"ratingValue\":7.8}}</script>");
+    server.page(QStringLiteral("/title/tt3/"),
+                "<script>{\"aggregateRating\":{\"ratingValue\":6.1}}</script>");
+    setup.offline = false;
+    run = std::make_unique<LoadingRun>(setup, false);
+    ASSERT_TRUE(run->startUpdate());
+    finish();
+
+    EXPECT_TRUE(prompter.questions().isEmpty());
+    EXPECT_EQ(films.cell(1, Col::ImdbRating), u"78");
+    EXPECT_EQ(films.cell(1, Col::Url), address(1) + u';' + server.base() + QStringLiteral("/title/tt1/"));
+    EXPECT_EQ(films.cell(2, Col::ImdbRating), QString());
+    EXPECT_EQ(films.cell(3, Col::ImdbRating), u"61");
+    // One request for the films without an address, before the first page.
+    const QList<FakeHttpServer::Request> sent = server.requests();
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.front().path, u"/sparql");
+    EXPECT_EQ(server.hits(QStringLiteral("/sparql")), 1);
+    const QString query = QUrlQuery(QUrl(sent.front().target).query())
+                              .queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded);
+    EXPECT_TRUE(query.contains(u"VALUES ?csfd { \"1\" \"2\" }")) << query.toStdString();
 }
 
 TEST_F(LoadingRunTest, PauseWaitsForContinueAndAbortStopsAfterTheCurrentFilm)
