@@ -103,6 +103,13 @@ std::optional<CheckPage> readCheckPage(const QByteArray& body)
         const std::optional<QJsonValue> value = parseJsonValue(*prefix);
         if (value && value->isString())
             check.basePrefix = value->toString();
+        // A path of plain segments only: the pass address must stay on the host of the page asked
+        // for ("@host" or "//host" would move it elsewhere).
+        static const QRegularExpression path(QStringLiteral("^(/[A-Za-z0-9._~-]+)*$"));
+        if (!path.match(check.basePrefix).hasMatch()) {
+            check.basePrefix.clear();
+            check.readable = false;
+        }
     }
     static const QRegularExpression meta(
         QStringLiteral("<meta\\b[^>]*http-equiv=[\"']?refresh[\"']?[^>]*\\bcontent=[\"']([^\"']*)[\"']"),
@@ -115,7 +122,7 @@ std::optional<CheckPage> readCheckPage(const QByteArray& body)
         check.denied = true;
         return check;
     }
-    if (!value || !value->isObject()) {
+    if (!value || !value->isObject() || !check.readable) {
         check.readable = false;
         return check;
     }

@@ -225,6 +225,23 @@ TEST(SiteCheck, ReadsTheChallengeWithAJsonParser)
         EXPECT_EQ(check->reason, u"Why");
     }
     EXPECT_FALSE(readCheckPage("<h1>Matrix</h1> anubis_challenge in the text").has_value());
+
+    // The check's own prefix may only add a path: the pass stays on the page's host.
+    const QByteArray challenge =
+        R"(<script id="anubis_challenge" type="application/json">)"
+        R"({"rules":{"algorithm":"fast"},"challenge":{"id":"a","randomData":"b"}}</script>)";
+    const std::pair<const char*, bool> prefixes[] = {{R"("")", true},
+                                                     {R"("/anubis")", true},
+                                                     {R"("/a/b-c")", true},
+                                                     {R"("@evil.example")", false},
+                                                     {R"("//evil.example")", false},
+                                                     {R"("/x?y")", false}};
+    for (const auto& [prefix, readable] : prefixes) {
+        const std::optional<CheckPage> check = readCheckPage(
+            challenge + R"(<script id="anubis_base_prefix" type="application/json">)" + prefix + "</script>");
+        ASSERT_TRUE(check.has_value());
+        EXPECT_EQ(check->readable, readable) << prefix;
+    }
 }
 
 TEST(SiteCheck, TheProofIsTheFirstNonceThatFits)
