@@ -43,6 +43,8 @@ FilmLoader::FilmLoader(const Endpoints& endpoints, QString dataDir, RetryEnviron
         m_dataDir += u'/';
 }
 
+FilmLoader::~FilmLoader() = default;
+
 FilmLoadResult FilmLoader::load(FilmRecord& row, ConnectionHandle& csfd, const FilmLoadRequest& request)
 {
     QString address =
@@ -88,10 +90,12 @@ FilmLoadResult FilmLoader::loadFromPage(FilmRecord& row, const QString& page, Co
         m_rules.Zkontrolovat_HD(row);
 
     if (!finds.actors.isEmpty() && !m_offline) {
-        HttpConnection creator(HttpConnection::Kind::Creator, m_endpoints.csfdBase);
-        creator.setCheckSession(csfd->checkSession());
+        if (!m_creator)
+            m_creator = std::make_unique<HttpConnection>(HttpConnection::Kind::Creator, m_endpoints.csfdBase);
+        if (m_creator->checkSession() != csfd->checkSession())
+            m_creator->setCheckSession(csfd->checkSession());
         for (const FilmPageFinds::Actor& actor : finds.actors)
-            loadActorPhoto(actor, creator);
+            loadActorPhoto(actor, *m_creator);
     }
 
     // Film pages carry no IMDb link since the site's 2020 redesign: Wikidata knows the id.
@@ -234,9 +238,10 @@ void FilmLoader::loadActorPhoto(const FilmPageFinds::Actor& actor, HttpConnectio
 bool FilmLoader::loadImdbRating(FilmRecord& row, QString address)
 {
     address.remove(QStringLiteral("combined"));
-    ConnectionHandle imdb = std::make_unique<HttpConnection>(HttpConnection::Kind::Imdb, QString());
+    if (!m_imdb)
+        m_imdb = std::make_unique<HttpConnection>(HttpConnection::Kind::Imdb, QString());
     const std::optional<QByteArray> body =
-        downloadWithRetry(imdb, address, DownloadTarget::ImdbPage, m_env, address);
+        downloadWithRetry(m_imdb, address, DownloadTarget::ImdbPage, m_env, address);
     if (!body) {
         row[Col::Url] = csfdPartOfUrl(row[Col::Url]);
         return false;

@@ -60,6 +60,9 @@ class FilmLoader final
 public:
     FilmLoader(const Endpoints& endpoints, QString dataDir, RetryEnvironment& env, FilmFileRules rules,
                FilmLoadSettings settings);
+    ~FilmLoader();
+    FilmLoader(const FilmLoader&) = delete;
+    FilmLoader& operator=(const FilmLoader&) = delete;
 
     // csfd is the run's ČSFD connection (its cookies carry a login).
     FilmLoadResult load(FilmRecord& row, ConnectionHandle& csfd, const FilmLoadRequest& request);
@@ -89,6 +92,9 @@ private:
     FilmLoadSettings m_settings;
     bool m_offline = false;
     ImdbIds* m_imdbIds = nullptr;
+    // Kept across the films of a run, so that their connections stay alive.
+    std::unique_ptr<HttpConnection> m_creator;
+    ConnectionHandle m_imdb;
 };
 
 // The ČSFD film id of a stored address ("…/film/2294-…"), empty when it has none.
