@@ -177,6 +177,11 @@ std::map<QString, ImdbIdAnswer> ImdbIds::lookUp(const QStringList& ids)
 
 void ImdbIds::ask(const QStringList& ids, std::map<QString, ImdbIdAnswer>& answers)
 {
+    if (m_unreachable) {
+        for (const QString& id : ids)
+            answers[id] = {};
+        return;
+    }
     if (!m_connection)
         m_connection = std::make_unique<HttpConnection>(HttpConnection::Kind::Wikidata, m_projectAddress);
     const QString address =
@@ -199,6 +204,7 @@ void ImdbIds::ask(const QStringList& ids, std::map<QString, ImdbIdAnswer>& answe
         if (m_abort && m_abort->load())
             break;
     }
+    m_unreachable = !r.ok;
     const std::map<QString, ImdbIdAnswer> read =
         r.ok ? readImdbIdResults(r.body, ids) : std::map<QString, ImdbIdAnswer>{};
     const qint64 now = QDateTime::currentSecsSinceEpoch();

@@ -46,7 +46,8 @@ public:
     ImdbIds(const ImdbIds&) = delete;
     ImdbIds& operator=(const ImdbIds&) = delete;
 
-    // The answers for the ids (plain numbers; others are left out), the kept ones first.
+    // The answers for the ids (plain numbers; others are left out), the kept ones first. After a
+    // failed request the object asks no more (each film of a run would wait for it again).
     std::map<QString, ImdbIdAnswer> lookUp(const QStringList& ids);
     ImdbIdAnswer lookUp(const QString& id);
 
@@ -67,6 +68,7 @@ private:
     };
     std::map<QString, Kept> m_kept;
     bool m_loaded = false;
+    bool m_unreachable = false; // a request failed: not asked again by this object
 };
 
 } // namespace vidorka::csfd

@@ -213,9 +213,13 @@ TEST(ImdbIds, AFailureIsNoAnswerAndIsNotKept)
     QTemporaryDir data;
     ImdbIds ids(server.base(), QString(), data.path(), nullptr);
     EXPECT_EQ(ids.lookUp(QStringLiteral("3")).kind, Kind::Failed);
+    // The rest of the run does not wait for a service that failed.
+    EXPECT_EQ(ids.lookUp(QStringLiteral("4")).kind, Kind::Failed);
+    EXPECT_EQ(sparql.seen().size(), 1u);
     sparql.broken = false;
     sparql.films[QStringLiteral("3")] = {{Q + QStringLiteral("3"), QStringLiteral("tt3")}};
-    EXPECT_EQ(ids.lookUp(QStringLiteral("3")).imdbId, u"tt3");
+    ImdbIds next(server.base(), QString(), data.path(), nullptr);
+    EXPECT_EQ(next.lookUp(QStringLiteral("3")).imdbId, u"tt3");
     EXPECT_EQ(ImdbIds(FakeHttpServer::refusedBase(), QString(), QString(), nullptr)
                   .lookUp(QStringLiteral("3"))
                   .kind,
