@@ -6,7 +6,11 @@
 // curl process over a kept-alive connection, for comparison; both figures are the cost of the
 // difference between two run sizes, so start-up and saving cancel out.
 //
-//   loading_bench [FILMS]
+//
+// With --real DIR (the folder of saved real pages) every film page is the saved 2026 film page and
+// every search page is padded to the size of the saved 2026 search page: real-size pages.
+//
+//   loading_bench [FILMS] [--real DIR]
 #include "CraftedPages.h"
 #include "core/Clock.h"
 #include "core/Endpoints.h"
@@ -23,6 +27,7 @@
 #include <QUrlQuery>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <httplib.h>
 #include <thread>
 
@@ -36,11 +41,22 @@ namespace {
 class Site final
 {
 public:
-    Site()
+    explicit Site(const QString& realPages)
     {
         test::CraftedFilm film;
         m_filmPage = test::craftedFilmPage(film).toUtf8();
         m_filmPage.insert(m_filmPage.indexOf("</body>"), QByteArray(100000 - m_filmPage.size(), ' '));
+        if (!realPages.isEmpty()) {
+            QFile filmPage(realPages + QStringLiteral("/film-535121-na-spatne-strane-2026-03.html"));
+            QFile searchPage(realPages + QStringLiteral("/search-matrix-2026-03.html"));
+            if (filmPage.open(QIODevice::ReadOnly) && searchPage.open(QIODevice::ReadOnly)) {
+                m_filmPage = filmPage.readAll();
+                m_searchSize = searchPage.size();
+            } else {
+                std::fprintf(stderr, "the saved pages are not in %s\n", qUtf8Printable(realPages));
+                std::exit(2);
+            }
+        }
         m_server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
             ++m_requests;
             const QString path = QString::fromStdString(req.path);
@@ -52,7 +68,10 @@ public:
                                                                QStringLiteral("Film ") + id,
                                                                {},
                                                                QStringLiteral("2001")}});
-                res.set_content(page.toStdString(), "text/html; charset=utf-8");
+                std::string body = page.toStdString();
+                if (std::size_t(m_searchSize) > body.size())
+                    body.append(std::size_t(m_searchSize) - body.size(), ' ');
+                res.set_content(body, "text/html; charset=utf-8");
                 return;
             }
             if (path.startsWith(u"/film/")) {
@@ -83,6 +102,7 @@ private:
     int m_port = 0;
     std::atomic_long m_requests{0};
     QByteArray m_filmPage;
+    qint64 m_searchSize = 0;
 };
 
 class NoPrompter final : public Prompter
@@ -215,9 +235,17 @@ double curlSeconds(Site& site, int count, int offset)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const int films = argc > 1 ? std::max(100, std::atoi(argv[1])) : 1000;
+    int films = 1000;
+    QString realPages;
+    const QStringList arguments = app.arguments().mid(1);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == u"--real" && i + 1 < arguments.size())
+            realPages = arguments[++i];
+        else
+            films = std::max(100, arguments[i].toInt());
+    }
     const int small = films / 10;
-    Site site;
+    Site site(realPages);
 
     // The cost of (films - small) more films: start-up, the index of the listed films and the finish
     // steps cancel out. The machine may be busy with other work: each figure is the best of three.

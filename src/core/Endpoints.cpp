@@ -20,6 +20,7 @@ Endpoints Endpoints::fromEnvironment()
     overrideFrom("VIDORKA_CSFD_LOGIN_BASE", e.csfdLoginBase);
     overrideFrom("VIDORKA_CSFD_IMAGE_BASE", e.csfdImageBase);
     overrideFrom("VIDORKA_IMDB_BASE", e.imdbBase);
+    overrideFrom("VIDORKA_WIKIDATA_BASE", e.wikidataBase);
     overrideFrom("VIDORKA_WEB_BASE", e.webBase);
     overrideFrom("VIDORKA_UPDATE_BASE1", e.updateBase1);
     overrideFrom("VIDORKA_UPDATE_BASE2", e.updateBase2);

@@ -13,6 +13,7 @@ struct Endpoints
     QString csfdLoginBase = QStringLiteral("https://www.csfd.cz");
     QString csfdImageBase = QStringLiteral("https://image.pmgstatic.com");
     QString imdbBase = QStringLiteral("https://www.imdb.com");
+    QString wikidataBase = QStringLiteral("https://query.wikidata.org");
     QString webBase = QStringLiteral("https://www.vidorka.com");
     QString updateBase1 = QStringLiteral("https://www.vidorka.com");
     QString updateBase2 = QStringLiteral("https://update.vidorka.com");

@@ -2,14 +2,17 @@
 
 #include "core/DataDir.h"
 #include "core/Endpoints.h"
+#include "core/ErrorLog.h"
 #include "core/FilmList.h"
 #include "core/Prompter.h"
+#include "csfd/ImdbIds.h"
 #include "csfd/PageKinds.h"
 #include "csfd/PageText.h"
 #include "csfd/Retry.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace vidorka::csfd {
@@ -39,6 +42,8 @@ FilmLoader::FilmLoader(const Endpoints& endpoints, QString dataDir, RetryEnviron
     if (!m_dataDir.isEmpty() && !m_dataDir.endsWith(u'/'))
         m_dataDir += u'/';
 }
+
+FilmLoader::~FilmLoader() = default;
 
 FilmLoadResult FilmLoader::load(FilmRecord& row, ConnectionHandle& csfd, const FilmLoadRequest& request)
 {
@@ -85,16 +90,47 @@ FilmLoadResult FilmLoader::loadFromPage(FilmRecord& row, const QString& page, Co
         m_rules.Zkontrolovat_HD(row);
 
     if (!finds.actors.isEmpty() && !m_offline) {
-        HttpConnection creator(HttpConnection::Kind::Creator, m_endpoints.csfdBase);
+        if (!m_creator)
+            m_creator = std::make_unique<HttpConnection>(HttpConnection::Kind::Creator, m_endpoints.csfdBase);
+        if (m_creator->checkSession() != csfd->checkSession())
+            m_creator->setCheckSession(csfd->checkSession());
         for (const FilmPageFinds::Actor& actor : finds.actors)
-            loadActorPhoto(actor, creator);
+            loadActorPhoto(actor, *m_creator);
     }
 
+    // Film pages carry no IMDb link since the site's 2020 redesign: Wikidata knows the id.
+    if (finds.imdbAddress.isEmpty() && !m_offline && m_imdbIds)
+        finds.imdbAddress = imdbAddressFromWikidata(row);
     if (!finds.imdbAddress.isEmpty() && !m_offline)
         result.imdbRatingStored = loadImdbRating(row, finds.imdbAddress);
 
     row.marked = false;
     return result;
+}
+
+QString csfdFilmId(const QString& url)
+{
+    static const QRegularExpression film(QStringLiteral("/film/(\\d+)"));
+    const QRegularExpressionMatch m = film.match(csfdPartOfUrl(url));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString FilmLoader::imdbAddressFromWikidata(FilmRecord& row)
+{
+    const QString id = csfdFilmId(row[Col::Url]);
+    if (id.isEmpty() || row[Col::Url].contains(u';'))
+        return {};
+    const ImdbIdAnswer answer = m_imdbIds->lookUp(id);
+    if (answer.kind == ImdbIdAnswer::Kind::Ambiguous && m_env.errorLog)
+        m_env.errorLog->append(QStringLiteral("IMDb id z Wikidat\r\nČSFD id: ") + id,
+                               QStringLiteral("Wikidata uvádí více filmů nebo více IMDb id; hodnocení IMDb "
+                                              "nebylo načteno"));
+    if (answer.kind != ImdbIdAnswer::Kind::Found)
+        return {};
+    // Kept in the row like an address found on the page, so that updates need not ask again.
+    const QString address = m_endpoints.imdbBase + QStringLiteral("/title/") + answer.imdbId + u'/';
+    row[Col::Url] += u';' + address;
+    return address;
 }
 
 bool FilmLoader::ensureFolder(const QString& path, const QString& question)
@@ -202,9 +238,10 @@ void FilmLoader::loadActorPhoto(const FilmPageFinds::Actor& actor, HttpConnectio
 bool FilmLoader::loadImdbRating(FilmRecord& row, QString address)
 {
     address.remove(QStringLiteral("combined"));
-    ConnectionHandle imdb = std::make_unique<HttpConnection>(HttpConnection::Kind::Imdb, QString());
+    if (!m_imdb)
+        m_imdb = std::make_unique<HttpConnection>(HttpConnection::Kind::Imdb, QString());
     const std::optional<QByteArray> body =
-        downloadWithRetry(imdb, address, DownloadTarget::ImdbPage, m_env, address);
+        downloadWithRetry(m_imdb, address, DownloadTarget::ImdbPage, m_env, address);
     if (!body) {
         row[Col::Url] = csfdPartOfUrl(row[Col::Url]);
         return false;

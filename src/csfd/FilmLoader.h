@@ -14,6 +14,7 @@ struct FilmRecord;
 namespace csfd {
 
 struct RetryEnvironment;
+class ImdbIds;
 
 // Rules of the film's files that loading calls out to (owned by the adding and media code). Either
 // may be empty.
@@ -59,12 +60,17 @@ class FilmLoader final
 public:
     FilmLoader(const Endpoints& endpoints, QString dataDir, RetryEnvironment& env, FilmFileRules rules,
                FilmLoadSettings settings);
+    ~FilmLoader();
+    FilmLoader(const FilmLoader&) = delete;
+    FilmLoader& operator=(const FilmLoader&) = delete;
 
     // csfd is the run's ČSFD connection (its cookies carry a login).
     FilmLoadResult load(FilmRecord& row, ConnectionHandle& csfd, const FilmLoadRequest& request);
 
     // Without downloads of posters, photos and the IMDb page (the page itself is still parsed).
     void setOffline(bool offline) { m_offline = offline; }
+    // Where the IMDb id of a page without an IMDb link is asked for (none: not asked).
+    void setImdbIds(ImdbIds* ids) { m_imdbIds = ids; }
 
     // The steps after the page download, for a page already in hand.
     FilmLoadResult loadFromPage(FilmRecord& row, const QString& page, ConnectionHandle& csfd,
@@ -74,6 +80,7 @@ private:
     void loadPoster(FilmRecord& row, const QString& path, ConnectionHandle& csfd);
     void loadActorPhoto(const FilmPageFinds::Actor& actor, HttpConnection& creator);
     bool loadImdbRating(FilmRecord& row, QString address);
+    QString imdbAddressFromWikidata(FilmRecord& row);
     bool ensureFolder(const QString& path, const QString& question);
     bool saveFile(const QString& path, const QByteArray& bytes, const QString& caption,
                   const QString& question);
@@ -84,7 +91,14 @@ private:
     FilmFileRules m_rules;
     FilmLoadSettings m_settings;
     bool m_offline = false;
+    ImdbIds* m_imdbIds = nullptr;
+    // Kept across the films of a run, so that their connections stay alive.
+    std::unique_ptr<HttpConnection> m_creator;
+    ConnectionHandle m_imdb;
 };
+
+// The ČSFD film id of a stored address ("…/film/2294-…"), empty when it has none.
+QString csfdFilmId(const QString& url);
 
 // A file name taken from outside reduced to a plain name: the part after the last separator,
 // without control characters; empty when nothing usable is left ("", ".", "..").

@@ -61,6 +61,8 @@ bool LoadingRun::begin(RunMode mode, int total, bool keepDialogOpen)
     m_state.loginRetry = false;
     m_state.waitDue = false;
     m_state.stoppedRefused = false;
+    m_state.stoppedCheck.clear();
+    m_state.checks = std::make_shared<CheckSession>(m_setup.dataDir);
     m_state.itemCursor = mode == RunMode::BatchSearch ? -1 : 0;
     m_state.updateCursor = 0;
     m_state.seriesUrl.clear();

@@ -3,6 +3,10 @@
 #include "core/ErrorLog.h"
 #include "core/Prompter.h"
 
+#include <QLocale>
+#include <chrono>
+#include <thread>
+
 namespace vidorka::csfd {
 
 namespace {
@@ -46,13 +50,61 @@ void showProgress(RetryEnvironment& env, ProgressState state)
         env.progress(state);
 }
 
+bool aborted(const RetryEnvironment& env)
+{
+    return env.abortRun && env.abortRun->load();
+}
+
+// Waits the seconds out, telling the seconds left; false when the run was aborted meanwhile.
+bool waitThrottled(RetryEnvironment& env, int seconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int shown = -1;
+    for (;;) {
+        if (aborted(env))
+            break;
+        const auto left = until - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            break;
+        const int secondsLeft = int(std::chrono::ceil<std::chrono::seconds>(left).count());
+        if (secondsLeft != shown && env.throttled)
+            env.throttled(shown = secondsLeft);
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(50)));
+    }
+    if (env.throttled)
+        env.throttled(0);
+    return !aborted(env);
+}
+
 } // namespace
+
+std::optional<int> throttleSeconds(const HttpConnection::Response& response, const QDateTime& now)
+{
+    if (response.status != 429 && response.status != 503)
+        return std::nullopt;
+    const QString value = QString::fromLatin1(response.header("Retry-After")).trimmed();
+    if (value.isEmpty())
+        return std::nullopt;
+    bool number = false;
+    const qlonglong seconds = value.toLongLong(&number);
+    if (number)
+        return seconds < 0 ? std::nullopt
+                           : std::optional<int>(int(std::min<qlonglong>(seconds, MaxThrottleSeconds)));
+    // An HTTP date: "Sun, 06 Nov 1994 08:49:37 GMT".
+    QDateTime at = QLocale::c().toDateTime(value, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    if (!at.isValid())
+        return std::nullopt;
+    at.setTimeSpec(Qt::UTC);
+    return int(std::clamp<qint64>((now.msecsTo(at) + 999) / 1000, 0, MaxThrottleSeconds));
+}
 
 std::optional<QByteArray> downloadWithRetry(ConnectionHandle& connection, const QString& url,
                                             DownloadTarget target, RetryEnvironment& env,
                                             const QString& logAddress, PageCheck check)
 {
     int attempts = 0;
+    int throttleWaits = 0;
     for (;;) {
         showProgress(env, ProgressState::Normal);
         HttpConnection::Response response = connection->get(url);
@@ -65,6 +117,21 @@ std::optional<QByteArray> downloadWithRetry(ConnectionHandle& connection, const 
             }
             refused = true;
             response.error = QStringLiteral("místo požadované stránky přišla jiná (ochrana proti robotům)");
+        }
+        if (response.giveUp) {
+            // The run stops (or was aborted): no repetition, no question.
+            const TargetTexts texts = textsOf(target);
+            if (env.errorLog && !texts.logContext.isEmpty() && !(env.abortRun && env.abortRun->load()))
+                env.errorLog->append(texts.logContext + logAddress, response.error);
+            return std::nullopt;
+        }
+        refused = refused || response.checkFailed;
+        if (const std::optional<int> wait = throttleSeconds(response, QDateTime::currentDateTimeUtc());
+            wait && throttleWaits < MaxThrottleWaits) {
+            ++throttleWaits;
+            if (!waitThrottled(env, *wait))
+                return std::nullopt;
+            continue;
         }
 
         if (attempts <= AutomaticRetries - 1) {

@@ -3,6 +3,7 @@
 #include "csfd/HttpConnection.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -30,6 +31,9 @@ struct RetryEnvironment
     ErrorLog* errorLog = nullptr;
     std::function<void(ProgressState)> progress;
     std::atomic_bool* abortRun = nullptr;
+    // The seconds left of a wait that the site asked for (429 or 503 with Retry-After), told each
+    // second and 0 at its end.
+    std::function<void(int secondsLeft)> throttled = {};
     // Downloads given up in a row whose last answer was not the page asked for (an anti-bot page);
     // a download whose page passes its check sets it back to 0.
     int refusedPages = 0;
@@ -50,8 +54,17 @@ enum class DownloadTarget
 };
 
 inline constexpr int AutomaticRetries = 5; // silent repetitions before the user is asked
+inline constexpr int MaxThrottleSeconds = 600;
+// Waits the site asks for that one download honours before its answers count as failed attempts.
+inline constexpr int MaxThrottleWaits = 10;
+
+// The wait in seconds that a 429 or 503 answer asks for with its Retry-After (seconds or an HTTP
+// date, at most MaxThrottleSeconds); nothing for other answers or without a readable Retry-After.
+std::optional<int> throttleSeconds(const HttpConnection::Response& response, const QDateTime& now);
 
 // Fetches url, repeating a failed request silently with a reset connection, then logging and asking.
+// An answer that asks to wait (throttleSeconds) is waited out and asked again without counting as
+// a failed attempt; an abort during the wait gives the download up.
 // logAddress follows the context text in the log entry (the address, or the path for a poster).
 // Returns the body (possibly empty), or nothing when the download was given up (Ignore, No, Abort;
 // Abort also sets the run's abort flag). With a check, an answer that is not the page asked for

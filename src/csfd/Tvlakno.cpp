@@ -48,6 +48,10 @@ Tvlakno::Tvlakno(const LoadingSetup& setup, RunState& state, SearchJob* search,
         m_shownBar = bar;
         show([bar](LoadingProgress& p) { p.bar = bar; });
     };
+    m_env.throttled = [this](int secondsLeft) {
+        const QString text = secondsLeft > 0 ? LoadingTexts::Throttled.arg(secondsLeft) : m_itemText;
+        show([&](LoadingProgress& p) { p.text = text; });
+    };
 }
 
 void Tvlakno::ui(const std::function<void()>& fn)
@@ -63,9 +67,23 @@ void Tvlakno::show(const std::function<void(LoadingProgress&)>& change)
 void Tvlakno::run()
 {
     m_connection = HttpConnection::open(HttpConnection::Kind::Csfd, *m_setup.endpoints);
+    if (!m_state.checks)
+        m_state.checks = std::make_shared<CheckSession>(m_setup.dataDir);
+    m_state.checks->setAbortFlag(&m_state.abortRequested);
+    m_state.checks->setShowChecking([this](bool on) {
+        const QString text = on ? CheckTexts::Checking : m_itemText;
+        show([&](LoadingProgress& p) { p.text = text; });
+    });
+    m_connection->setCheckSession(m_state.checks);
     m_loader = std::make_unique<FilmLoader>(*m_setup.endpoints, m_setup.dataDir, m_env, m_setup.rules,
                                             m_setup.loadSettings);
     m_loader->setOffline(m_setup.offline);
+    if (!m_setup.offline) {
+        const Endpoints& e = *m_setup.endpoints;
+        m_imdbIds =
+            std::make_unique<ImdbIds>(e.wikidataBase, e.webBase, m_setup.dataDir, &m_state.abortRequested);
+        m_loader->setImdbIds(m_imdbIds.get());
+    }
     m_env.refusedPages = m_state.refusedPages;
     m_sinceWait = 0;
     m_loggedIn = false;
@@ -76,6 +94,9 @@ void Tvlakno::run()
         ui([&] { m_keys.build(*m_setup.films); });
     if (!isSearchMode(mode) && m_login.stahovat_moje_hodnoceni && !m_login.heslo.isEmpty())
         login();
+
+    if (isUpdateMode(mode) && m_imdbIds && m_state.processedCount == 0 && m_state.updateCursor == 0)
+        askImdbIdsForUpdate();
 
     const bool seriesText = (mode == RunMode::AddFromDialog && m_dialog && m_dialog->series) ||
                             (isSearchMode(mode) && m_search && m_search->series);
@@ -88,6 +109,7 @@ void Tvlakno::run()
         else if (total >= 2)
             text += QStringLiteral(" (%1/%2)").arg(processed + 1).arg(total);
         const bool last = total == processed + 1;
+        m_itemText = text;
         show([&](LoadingProgress& p) {
             p.text = text;
             if (last)
@@ -95,6 +117,16 @@ void Tvlakno::run()
         });
 
         const Step step = isSearchMode(mode) ? searchItem() : filmItem();
+        if (const QString stop = m_state.checks->stopMessage(); !stop.isEmpty()) {
+            m_state.stoppedCheck = stop;
+            Question q;
+            q.caption = LoadingTexts::RefusedCaption;
+            q.text = stop;
+            q.icon = MessageIcon::Error;
+            q.buttons = ButtonSet::Ok;
+            m_setup.prompter->ask(q);
+            break;
+        }
         if (step == Step::EndLoop || m_state.abortRequested)
             break;
         if (m_env.refusedPages >= RefusedPagesLimit) {
@@ -137,7 +169,9 @@ void Tvlakno::run()
         }
     }
     m_state.refusedPages = m_env.refusedPages;
+    m_state.checks->setShowChecking({});
     m_loader.reset();
+    m_imdbIds.reset();
     m_connection.reset();
 }
 
@@ -470,6 +504,24 @@ Tvlakno::Step Tvlakno::updateItem()
     if (!loadRow(row, LoadMode::Update, request))
         m_state.failedRows << row;
     return Step::Done;
+}
+
+void Tvlakno::askImdbIdsForUpdate()
+{
+    QStringList ids;
+    ui([&] {
+        const FilmList& films = *m_setup.films;
+        const bool marked = m_state.runMode == RunMode::UpdateMarked;
+        for (int r = 1; r <= films.filmCount(); ++r) {
+            const QString& url = films.cell(r, Col::Url);
+            // Films whose row keeps an IMDb address need no id.
+            if ((!marked || films.film(r).marked) && !url.contains(u';'))
+                ids << csfdFilmId(url);
+        }
+    });
+    ids.removeAll(QString());
+    if (!ids.isEmpty())
+        m_imdbIds->lookUp(ids);
 }
 
 } // namespace vidorka::csfd

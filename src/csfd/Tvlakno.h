@@ -2,9 +2,11 @@
 
 #include "csfd/FilmKeyIndex.h"
 #include "csfd/FilmLoader.h"
+#include "csfd/ImdbIds.h"
 #include "csfd/LoadRequest.h"
 #include "csfd/Retry.h"
 #include "csfd/Search.h"
+#include "csfd/SiteCheck.h"
 
 #include <QList>
 #include <QString>
@@ -141,6 +143,7 @@ struct RunState
     bool keepDialogOpen = false;
     bool waitDue = false;        // the last thread stopped for the forced wait
     bool stoppedRefused = false; // the run stopped after three refused pages in a row
+    QString stoppedCheck;        // the run stopped because of the site's check, with this message
 
     // Carried from one thread of the run to the next.
     QStringList addressQueue;
@@ -149,6 +152,8 @@ struct RunState
     QString seriesUrl;    // the series row of this run, by its url
     bool firstItemDone = false;
     int refusedPages = 0;
+    // The check answers of the run (made by the start of the run).
+    std::shared_ptr<CheckSession> checks;
 
     // Outcomes, for the caller.
     QList<int> failedRows; // update runs: film rows whose page could not be fetched
@@ -192,6 +197,7 @@ inline const QString FinishingLabel = QStringLiteral("Probíhá dokončování o
 inline const QString Login = QStringLiteral("Probíhá přihlašování na ČSFD");
 inline const QString Series = QStringLiteral("Probíhá načítání dat o seriálu");
 inline const QString Film = QStringLiteral("Probíhá načítání dat o filmu");
+inline const QString Throttled = QStringLiteral("ČSFD žádá o zpomalení, další pokus za %1 s");
 inline const QString RefusedCaption = QStringLiteral("Načítání dat");
 inline const QString Refused =
     QStringLiteral("ČSFD třikrát za sebou místo požadované stránky poslalo ochranu proti robotům. "
@@ -228,6 +234,8 @@ private:
     Step dialogItem();
     Step addressItem();
     Step updateItem();
+    // The IMDb ids of the films an update will load, asked in batches before their pages.
+    void askImdbIdsForUpdate();
     // Loads the film row (a new or an existing one) and applies it; false when the page failed.
     bool loadRow(int row, LoadMode mode, const FilmLoadRequest& request);
     int newRow(const QString& shortAddress, const QString& fileEntry);
@@ -243,11 +251,13 @@ private:
     std::function<void(const std::function<void(LoadingProgress&)>&)> m_progress;
     ConnectionHandle m_connection;
     std::unique_ptr<FilmLoader> m_loader;
+    std::unique_ptr<ImdbIds> m_imdbIds;
     FilmKeyIndex m_keys; // add modes only
     RetryEnvironment m_env;
     BarState m_shownBar = BarState::Normal;
     bool m_loggedIn = false;
     int m_sinceWait = 0;
+    QString m_itemText; // the progress text of the current item, shown again after a check
 };
 
 } // namespace csfd

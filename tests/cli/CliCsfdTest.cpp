@@ -243,6 +243,39 @@ TEST(CliCsfdFilm, FetchesPagePosterPhotoAndImdbRating)
     EXPECT_EQ(server.hits(u"/film/1-pelisky/"_s), 1);
 }
 
+TEST(CliCsfdImdbId, AsksWikidataOnceAndKeepsTheAnswers)
+{
+    FakeHttpServer server;
+    server.page(
+        u"/sparql"_s,
+        R"({"head":{"vars":["csfd","item","imdb"]},"results":{"bindings":[)"
+        R"({"csfd":{"value":"2294"},"item":{"value":"http://www.wikidata.org/entity/Q172241"},"imdb":{"value":"tt0111161"}},)"
+        R"({"csfd":{"value":"7"},"item":{"value":"http://www.wikidata.org/entity/Q1"},"imdb":{"value":"tt1"}},)"
+        R"({"csfd":{"value":"7"},"item":{"value":"http://www.wikidata.org/entity/Q2"},"imdb":{"value":"tt2"}}]}})");
+    QTemporaryDir tmp;
+    const QJsonObject expected{
+        {u"ids"_s,
+         QJsonObject{{u"2294"_s, u"tt0111161"_s}, {u"1"_s, QJsonValue::Null}, {u"7"_s, QJsonValue::Null}}},
+        {u"ambiguous"_s, QJsonArray{u"7"_s}}};
+    const QStringList arguments{u"csfd"_s, u"imdb-id"_s,    u"2294"_s, u"1"_s,
+                                u"7"_s,    u"--data-dir"_s, tmp.path()};
+    const CliRun run = cli(arguments, {{u"VIDORKA_WIKIDATA_BASE"_s, server.base()}});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.json(), expected);
+    EXPECT_EQ(server.hits(u"/sparql"_s), 1);
+
+    // Kept answers come first: nothing is asked, even of an address that does not answer.
+    const CliRun kept = cli(arguments, {{u"VIDORKA_WIKIDATA_BASE"_s, FakeHttpServer::refusedBase()}});
+    ASSERT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+    EXPECT_EQ(kept.json(), expected);
+
+    const CliRun unreachable = cli({u"csfd"_s, u"imdb-id"_s, u"5"_s, u"--data-dir"_s, tmp.path()},
+                                   {{u"VIDORKA_WIKIDATA_BASE"_s, FakeHttpServer::refusedBase()}});
+    EXPECT_EQ(unreachable.exitCode, 1);
+    EXPECT_EQ(cli({u"csfd"_s, u"imdb-id"_s, u"tt1"_s}).exitCode, 2);
+    EXPECT_EQ(cli({u"csfd"_s, u"imdb-id"_s}).exitCode, 2);
+}
+
 TEST(CliCsfd, FailuresGiveOneLineAndExitCode2)
 {
     QTemporaryDir tmp;

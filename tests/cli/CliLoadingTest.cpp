@@ -2,6 +2,7 @@
 #include "CraftedPages.h"
 #include "core/FilmList.h"
 #include "core/ListIo.h"
+#include "support/FakeCheckSite.h"
 #include "support/FakeHttpServer.h"
 
 #include <QFile>
@@ -68,7 +69,8 @@ TEST_F(CliLoading, UpdateReportsAFailedPageAndKeepsItsRow)
 
     const CliRun all = cli({u"update"_s, in, out, u"--offline"_s});
     ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
-    EXPECT_EQ(all.json(), QJsonObject({{u"processed"_s, 3}, {u"failed"_s, QJsonArray{2}}}));
+    EXPECT_EQ(all.json(),
+              QJsonObject({{u"processed"_s, 3}, {u"failed"_s, QJsonArray{2}}, {u"checksAnswered"_s, 0}}));
     std::vector<FilmRecord> films = written();
     ASSERT_EQ(films.size(), 3u);
     EXPECT_EQ(films[0][Col::Genres], u"Drama");
@@ -81,7 +83,8 @@ TEST_F(CliLoading, UpdateReportsAFailedPageAndKeepsItsRow)
     server.clearRequests();
     const CliRun marked = cli({u"update"_s, in, out, u"--rows"_s, u"3,1"_s, u"--offline"_s});
     ASSERT_EQ(marked.exitCode, 0) << marked.err.toStdString();
-    EXPECT_EQ(marked.json(), QJsonObject({{u"processed"_s, 2}, {u"failed"_s, QJsonArray{}}}));
+    EXPECT_EQ(marked.json(),
+              QJsonObject({{u"processed"_s, 2}, {u"failed"_s, QJsonArray{}}, {u"checksAnswered"_s, 0}}));
     EXPECT_EQ(server.hits(u"/film/2"_s), 0);
     films = written();
     ASSERT_EQ(films.size(), 3u);
@@ -97,7 +100,9 @@ TEST_F(CliLoading, AddAddressesCountsQueuedAddedAndListed)
     const CliRun run = cli({u"add-addresses"_s, in, out, u"--text"_s, text, u"--offline"_s});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     // Film 6 has no page there: its download is given up.
-    EXPECT_EQ(run.json(), QJsonObject({{u"queued"_s, 4}, {u"added"_s, 1}, {u"alreadyListed"_s, 1}}));
+    EXPECT_EQ(
+        run.json(),
+        QJsonObject({{u"queued"_s, 4}, {u"added"_s, 1}, {u"alreadyListed"_s, 1}, {u"checksAnswered"_s, 0}}));
     const std::vector<FilmRecord> films = written();
     ASSERT_EQ(films.size(), 2u);
     EXPECT_EQ(films[1][Col::Title], u"Pět");
@@ -113,10 +118,38 @@ TEST_F(CliLoading, ThreeAntiBotPagesStopTheRunWithExitCode2)
         server.page(u"/film/%1"_s.arg(id), test::craftedAntiBotPage().toUtf8());
     const CliRun run = cli({u"update"_s, in, out, u"--offline"_s});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.json(), QJsonObject({{u"processed"_s, 2}, {u"failed"_s, QJsonArray{1, 2, 3}}}));
+    EXPECT_EQ(
+        run.json(),
+        QJsonObject({{u"processed"_s, 2}, {u"failed"_s, QJsonArray{1, 2, 3}}, {u"checksAnswered"_s, 0}}));
     EXPECT_EQ(run.err.count('\n'), 1);
     EXPECT_TRUE(QString::fromUtf8(run.err).contains(u"ochranu proti robotům"_s)) << run.err.toStdString();
     EXPECT_EQ(server.hits(u"/film/4"_s), 0);
+}
+
+TEST_F(CliLoading, RunsAnswerTheSiteChecksAndCountThem)
+{
+    using Mode = test::FakeCheckSite::Mode;
+    test::FakeCheckSite check(server);
+    check.setDifficulty(2);
+    writeList(3);
+    for (int id = 1; id <= 3; ++id)
+        serveFilm(id, u"Film %1"_s.arg(id), u"Drama"_s);
+    check.plan({Mode::Fast, Mode::Page, Mode::Preact});
+    const CliRun run = cli({u"update"_s, in, out, u"--offline"_s});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.json(),
+              QJsonObject({{u"processed"_s, 3}, {u"failed"_s, QJsonArray{}}, {u"checksAnswered"_s, 2}}));
+
+    // The pass kept in the data folder is sent by the next run; a pass the site does not accept
+    // stops that run with its message.
+    server.clearRequests();
+    check.plan({Mode::Refuse});
+    const CliRun refused = cli({u"update"_s, in, out, u"--offline"_s});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(server.requests().value(0).cookie.contains("fake-check-auth-x7="))
+        << server.requests().value(0).cookie.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(refused.err).contains(u"nepřijalo ověření"_s)) << refused.err.toStdString();
+    EXPECT_EQ(refused.json()[u"checksAnswered"_s].toInt(), 1);
 }
 
 TEST_F(CliLoading, UsageErrors)

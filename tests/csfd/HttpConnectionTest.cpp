@@ -3,14 +3,17 @@
 #include "core/Endpoints.h"
 #include "core/ErrorLog.h"
 #include "csfd/Retry.h"
+#include "support/FakeCheckSite.h"
 #include "support/FakeHttpServer.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestClock.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace vidorka;
 using namespace vidorka::csfd;
@@ -337,6 +340,79 @@ TEST(Endpoints, EnvironmentOverridesEachBase)
     EXPECT_EQ(e.imdbBase, u"http://127.0.0.1:5678");
     EXPECT_EQ(e.webBase, Endpoints().webBase);
     EXPECT_EQ(Endpoints().csfdBase, u"https://www.csfd.cz");
+}
+
+TEST(Throttling, RetryAfterInSecondsOrAsADate)
+{
+    const QDateTime now(QDate(2026, 3, 14), QTime(9, 0, 0), Qt::UTC);
+    struct Case
+    {
+        long status;
+        const char* retryAfter;
+        std::optional<int> seconds;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {429, "5", 5},
+        {503, "0", 0},
+        {429, "86400", MaxThrottleSeconds},
+        {429, "Sat, 14 Mar 2026 09:00:30 GMT", 30},
+        {503, "Sat, 14 Mar 2026 08:00:00 GMT", 0},
+        {429, "Sat, 21 Mar 2026 09:00:00 GMT", MaxThrottleSeconds},
+        {500, "5", std::nullopt},
+        {429, "", std::nullopt},
+        {429, "soon", std::nullopt},
+        {429, "-3", std::nullopt},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        HttpConnection::Response r;
+        r.status = c.status;
+        if (*c.retryAfter)
+            r.headers.emplace_back("retry-after", c.retryAfter);
+        EXPECT_EQ(throttleSeconds(r, now), c.seconds) << c.status << " " << c.retryAfter;
+    }
+}
+
+TEST_F(DownloadRetry, AThrottledAnswerIsWaitedOutWithoutCountingAnAttempt)
+{
+    using Mode = vidorka::test::FakeCheckSite::Mode;
+    vidorka::test::FakeCheckSite site(server);
+    server.page(QStringLiteral("/film/1/"), "page");
+    // More throttled answers than the automatic repetitions: none of them counts.
+    site.setRetryAfter("0");
+    site.plan(std::vector<Mode>(AutomaticRetries + 2, Mode::Throttled));
+    EXPECT_EQ(downloadWithRetry(conn, url("/film/1/"), DownloadTarget::FilmPage, env, url("/film/1/")),
+              "page");
+    EXPECT_EQ(site.stats().throttled, AutomaticRetries + 2);
+    EXPECT_TRUE(prompter.questions().isEmpty());
+
+    // The wait lasts what the site asks and counts down.
+    QList<int> left;
+    env.throttled = [&](int seconds) {
+        left << seconds;
+    };
+    site.setRetryAfter("2");
+    site.plan({Mode::Throttled});
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(downloadWithRetry(conn, url("/film/1/"), DownloadTarget::FilmPage, env, url("/film/1/")),
+              "page");
+    EXPECT_GE(timer.elapsed(), 1900);
+    EXPECT_EQ(left, (QList<int>{2, 1, 0}));
+
+    // An abort ends the wait and gives the download up.
+    site.setRetryAfter("300");
+    site.plan({Mode::Throttled});
+    std::thread aborter([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        abort = true;
+    });
+    timer.restart();
+    EXPECT_FALSE(downloadWithRetry(conn, url("/film/1/"), DownloadTarget::FilmPage, env, url("/film/1/")));
+    aborter.join();
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_TRUE(prompter.questions().isEmpty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/FilmList.h"
 #include "core/UiDispatcher.h"
 #include "csfd/PageKinds.h"
+#include "support/FakeCheckSite.h"
 #include "support/FakeHttpServer.h"
 #include "support/InlineUiDispatcher.h"
 #include "support/ScriptedPrompter.h"
@@ -12,9 +13,12 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 using namespace vidorka;
@@ -180,7 +184,7 @@ protected:
     void SetUp() override
     {
         endpoints.csfdBase = endpoints.csfdLoginBase = endpoints.csfdImageBase = endpoints.imdbBase =
-            server.base();
+            endpoints.wikidataBase = server.base();
         setup.endpoints = &endpoints;
         setup.dataDir = root.path() + u'/';
         setup.prompter = &prompter;
@@ -426,6 +430,124 @@ TEST_F(LoadingRunTest, PastedAddressesAddEachFilmOnceAndDropListedOnes)
     ASSERT_EQ(films.filmCount(), 2);
     EXPECT_EQ(films.cell(2, Col::Title), u"Nový");
     EXPECT_FALSE(run->startAddFromAddresses(QStringLiteral("nic")));
+}
+
+TEST_F(LoadingRunTest, AFolderOfFilmsIsAddedWhileTheSiteChecksEverySecondRequest)
+{
+    using Mode = vidorka::test::FakeCheckSite::Mode;
+    vidorka::test::FakeCheckSite check(server);
+    check.setDifficulty(1);
+    check.checkEvery(2,
+                     {Mode::Fast, Mode::Slow, Mode::MetaRefreshTag, Mode::MetaRefreshHeader, Mode::Preact});
+    server.page(QStringLiteral("/cache/resized/w140/files/images/film/posters/160/123/160123456_abc.jpg"),
+                "POSTER");
+    server.page(QStringLiteral("/tvurce/1-miroslav-donutil/"),
+                vidorka::test::craftedCreatorPage(QStringLiteral("Miroslav Donutil"),
+                                                  QStringLiteral("10/20/1020_x.jpg"))
+                    .toUtf8());
+    server.page(QStringLiteral("/cache/resized/w100h132crop/files/images/creator/photos/10/20/1020_x.jpg"),
+                "PHOTO");
+    server.page(QStringLiteral("/tvurce/2-jiri-kodet/"),
+                vidorka::test::craftedCreatorPage(QStringLiteral("Jiří Kodet"), QString()).toUtf8());
+    DialogLoadRequest request;
+    for (int id = 1; id <= 8; ++id) {
+        serveFilm(id, QStringLiteral("Film %1").arg(id));
+        request.items.push_back({id, QStringLiteral("/filmy/film%1.mkv (%1)").arg(id), address(id),
+                                 QStringLiteral("Film %1").arg(id), QStringLiteral("Film %1").arg(id)});
+    }
+    QStringList texts;
+    host.onProgress = [&](const LoadingProgress& p) {
+        if (texts.isEmpty() || texts.last() != p.text)
+            texts << p.text;
+    };
+    setup.offline = false;
+    // Wikidata is another site, and one that cannot be reached fails no film.
+    endpoints.wikidataBase = FakeHttpServer::refusedBase();
+    run = std::make_unique<LoadingRun>(setup, false);
+    int added = 0;
+    ASSERT_TRUE(run->startAddFromDialog(request, [&](int, DialogItemOutcome outcome) {
+        added += outcome == DialogItemOutcome::Added ? 1 : 0;
+    }));
+    finish();
+
+    EXPECT_EQ(added, 8);
+    ASSERT_EQ(films.filmCount(), 8);
+    EXPECT_EQ(films.cell(8, Col::Title), u"Film 8");
+    EXPECT_EQ(films.cell(1, Col::Poster), u"160123456_abc.jpg");
+    EXPECT_TRUE(QFileInfo::exists(root.filePath(QStringLiteral("obrázky/herci/1.jpg"))));
+    EXPECT_TRUE(prompter.questions().isEmpty());
+    const vidorka::test::FakeCheckSite::Stats stats = check.stats();
+    EXPECT_GE(stats.checks, 6); // every kind, on film, poster, creator and photo requests
+    EXPECT_EQ(stats.passes, stats.checks);
+    EXPECT_EQ(run->state().checks->answered(), stats.checks);
+    EXPECT_TRUE(stats.rejections.isEmpty());
+    EXPECT_EQ(stats.trapHits, 0);
+    EXPECT_TRUE(texts.contains(CheckTexts::Checking));
+    EXPECT_EQ(texts.last(), u"Probíhá načítání dat o filmu (8/8)");
+}
+
+TEST_F(LoadingRunTest, APassThatIsNotAcceptedStopsTheRunWithItsMessage)
+{
+    using Mode = vidorka::test::FakeCheckSite::Mode;
+    vidorka::test::FakeCheckSite check(server);
+    check.plan({Mode::Page, Mode::Refuse});
+    for (int id = 1; id <= 3; ++id) {
+        listFilm(id, QStringLiteral("Film %1").arg(id));
+        serveFilm(id, QStringLiteral("Film %1").arg(id));
+    }
+    prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(run->startUpdate());
+    finish();
+    EXPECT_EQ(run->state().stoppedCheck, CheckTexts::PassRefused);
+    EXPECT_EQ(run->state().failedRows, QList<int>{2});
+    EXPECT_EQ(server.hits(filmPath(3)), 0);
+    ASSERT_EQ(prompter.questions().size(), 1);
+    EXPECT_EQ(prompter.questions().front().text, CheckTexts::PassRefused);
+    EXPECT_EQ(prompter.questions().front().buttons, ButtonSet::Ok);
+    EXPECT_FALSE(run->active());
+}
+
+TEST_F(LoadingRunTest, AnUpdateAsksWikidataForAllItsFilmsBeforeTheirPages)
+{
+    for (int id = 1; id <= 3; ++id) {
+        listFilm(id, QStringLiteral("Film %1").arg(id));
+        serveFilm(id, QStringLiteral("Film %1").arg(id));
+    }
+    // The third row keeps an IMDb address already: its id is not asked for.
+    films.setCell(3, Col::Url, address(3) + u';' + server.base() + QStringLiteral("/title/tt3/"));
+    server.page(QStringLiteral("/cache/resized/w140/files/images/film/posters/160/123/160123456_abc.jpg"),
+                "POSTER");
+    server.page(QStringLiteral("/tvurce/1-miroslav-donutil/"),
+                vidorka::test::craftedCreatorPage(QStringLiteral("Miroslav Donutil"), QString()).toUtf8());
+    server.page(QStringLiteral("/tvurce/2-jiri-kodet/"),
+                vidorka::test::craftedCreatorPage(QStringLiteral("Jiří Kodet"), QString()).toUtf8());
+    server.page(
+        QStringLiteral("/sparql"),
+        R"({"head":{"vars":["csfd","item","imdb"]},"results":{"bindings":[)"
+        R"({"csfd":{"type":"literal","value":"1"},"item":{"type":"uri","value":"http://www.wikidata.org/entity/Q1"},)"
+        R"("imdb":{"type":"literal","value":"tt1"}}]}})");
+    server.page(QStringLiteral("/title/tt1/"),
+                "<script>{\"aggregateRating\":{\"ratingValue\":7.8}}</script>");
+    server.page(QStringLiteral("/title/tt3/"),
+                "<script>{\"aggregateRating\":{\"ratingValue\":6.1}}</script>");
+    setup.offline = false;
+    run = std::make_unique<LoadingRun>(setup, false);
+    ASSERT_TRUE(run->startUpdate());
+    finish();
+
+    EXPECT_TRUE(prompter.questions().isEmpty());
+    EXPECT_EQ(films.cell(1, Col::ImdbRating), u"78");
+    EXPECT_EQ(films.cell(1, Col::Url), address(1) + u';' + server.base() + QStringLiteral("/title/tt1/"));
+    EXPECT_EQ(films.cell(2, Col::ImdbRating), QString());
+    EXPECT_EQ(films.cell(3, Col::ImdbRating), u"61");
+    // One request for the films without an address, before the first page.
+    const QList<FakeHttpServer::Request> sent = server.requests();
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.front().path, u"/sparql");
+    EXPECT_EQ(server.hits(QStringLiteral("/sparql")), 1);
+    const QString query = QUrlQuery(QUrl(sent.front().target).query())
+                              .queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded);
+    EXPECT_TRUE(query.contains(u"VALUES ?csfd { \"1\" \"2\" }")) << query.toStdString();
 }
 
 TEST_F(LoadingRunTest, PauseWaitsForContinueAndAbortStopsAfterTheCurrentFilm)

@@ -38,12 +38,25 @@ FakeHttpServer::FakeHttpServer() : m_server(std::make_unique<httplib::Server>())
         seen.method = QByteArray::fromStdString(req.method);
         seen.contentType = QByteArray::fromStdString(req.get_header_value("Content-Type"));
         seen.body = QByteArray::fromStdString(req.body);
+        seen.accept = QByteArray::fromStdString(req.get_header_value("Accept"));
         Route r;
         int served = 0;
         bool known = false;
+        Interceptor interceptor;
         {
             std::lock_guard lock(m_mutex);
             m_requests.append(seen);
+            interceptor = m_interceptor;
+        }
+        if (Reply reply; interceptor && interceptor(seen, reply)) {
+            res.status = reply.status;
+            for (const auto& [name, value] : reply.headers)
+                res.set_header(name.toStdString(), value.toStdString());
+            res.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+            return;
+        }
+        {
+            std::lock_guard lock(m_mutex);
             auto it = m_routes.find(seen.path);
             if (it != m_routes.end()) {
                 known = true;
@@ -119,6 +132,12 @@ void FakeHttpServer::route(const QString& path, Route route)
     std::lock_guard lock(m_mutex);
     m_routes[path] = std::move(route);
     m_served[path] = 0;
+}
+
+void FakeHttpServer::intercept(Interceptor interceptor)
+{
+    std::lock_guard lock(m_mutex);
+    m_interceptor = std::move(interceptor);
 }
 
 QList<FakeHttpServer::Request> FakeHttpServer::requests() const

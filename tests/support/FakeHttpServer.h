@@ -3,11 +3,14 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -46,8 +49,19 @@ public:
     {
         QString path;   // without the query
         QString target; // path and query as sent
-        QByteArray method, referer, userAgent, acceptEncoding, cookie, contentType, body;
+        QByteArray method, referer, userAgent, acceptEncoding, cookie, contentType, body, accept;
     };
+
+    // An answer made by an interceptor.
+    struct Reply
+    {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "text/html; charset=utf-8";
+        std::vector<std::pair<QByteArray, QByteArray>> headers;
+    };
+    // Sees every request before the routes (on a server thread); true: answered with reply.
+    using Interceptor = std::function<bool(const Request& request, Reply& reply)>;
 
     FakeHttpServer();
     ~FakeHttpServer();
@@ -65,6 +79,8 @@ public:
         route(path, std::move(r));
     }
 
+    void intercept(Interceptor interceptor);
+
     QList<Request> requests() const;
     int hits(const QString& path) const;
     void clearRequests();
@@ -78,6 +94,7 @@ private:
     int m_port = 0;
     mutable std::mutex m_mutex;
     std::map<QString, Route> m_routes;
+    Interceptor m_interceptor;
     std::map<QString, int> m_served;
     QList<Request> m_requests;
 };

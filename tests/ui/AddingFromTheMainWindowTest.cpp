@@ -32,8 +32,8 @@ struct AddingFromTheMainWindowTest : test::WindowFixture
 
     void SetUp() override
     {
-        for (const char* name :
-             {"VIDORKA_CSFD_BASE", "VIDORKA_CSFD_IMAGE_BASE", "VIDORKA_IMDB_BASE", "VIDORKA_CSFD_LOGIN_BASE"})
+        for (const char* name : {"VIDORKA_CSFD_BASE", "VIDORKA_CSFD_IMAGE_BASE", "VIDORKA_IMDB_BASE",
+                                 "VIDORKA_CSFD_LOGIN_BASE", "VIDORKA_WIKIDATA_BASE"})
             qputenv(name, server.base().toUtf8());
         server.page(
             u"/hledat/"_s,
@@ -49,8 +49,8 @@ struct AddingFromTheMainWindowTest : test::WindowFixture
 
     void TearDown() override
     {
-        for (const char* name :
-             {"VIDORKA_CSFD_BASE", "VIDORKA_CSFD_IMAGE_BASE", "VIDORKA_IMDB_BASE", "VIDORKA_CSFD_LOGIN_BASE"})
+        for (const char* name : {"VIDORKA_CSFD_BASE", "VIDORKA_CSFD_IMAGE_BASE", "VIDORKA_IMDB_BASE",
+                                 "VIDORKA_CSFD_LOGIN_BASE", "VIDORKA_WIKIDATA_BASE"})
             qunsetenv(name);
     }
 

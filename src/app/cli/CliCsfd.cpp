@@ -15,13 +15,16 @@
 #include "csfd/AlternativeTitles.h"
 #include "csfd/FilmLoader.h"
 #include "csfd/HttpConnection.h"
+#include "csfd/ImdbIds.h"
 #include "csfd/PageKinds.h"
 #include "csfd/Retry.h"
 #include "csfd/Search.h"
+#include "csfd/SiteCheck.h"
 #include "csfd/Tnazvy.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -35,7 +38,7 @@ const QString Usage =
     QStringLiteral("vidorka-cli csfd search --title TEXT [--page FILE] | csfd film "
                    "(--url ADDRESS | --page FILE) [--update] [--offline] [--data-dir DIR] | "
                    "csfd names (--url ADDRESS | --page FILE) [--title T] [--original T] "
-                   "[--column 0|1]");
+                   "[--column 0|1] | csfd imdb-id CSFD_ID... [--data-dir DIR]");
 
 int fail(const QString& message)
 {
@@ -166,10 +169,13 @@ int film(const CommandLine& line)
     csfd::RetryEnvironment env{prompter, nullptr, {}, &abortRun};
     csfd::FilmLoader loader(endpoints, dataDir, env, filmFileRules(settings), loadSettings);
     loader.setOffline(line.isSet(QStringLiteral("offline")));
+    csfd::ImdbIds imdbIds(endpoints.wikidataBase, endpoints.webBase, dataDir, &abortRun);
+    loader.setImdbIds(&imdbIds);
     csfd::FilmLoadRequest request;
     request.mode = line.isSet(QStringLiteral("update")) ? csfd::LoadMode::Update : csfd::LoadMode::Add;
     csfd::ConnectionHandle connection =
         csfd::HttpConnection::open(csfd::HttpConnection::Kind::Csfd, endpoints);
+    connection->setCheckSession(std::make_shared<csfd::CheckSession>(dataDir));
     const csfd::FilmLoadResult result = fromFile ? loader.loadFromPage(row, page, connection, request)
                                                  : loader.load(row, connection, request);
     if (!result.loaded)
@@ -233,6 +239,43 @@ int names(const CommandLine& line)
     return ExitOk;
 }
 
+// The IMDb ids that Wikidata gives the ČSFD film ids, kept answers first.
+int imdbIds(const CommandLine& line)
+{
+    const QStringList ids = line.positional();
+    if (ids.isEmpty())
+        return line.usageError();
+    static const QRegularExpression number(QStringLiteral("^[1-9]\\d{0,9}$"));
+    for (const QString& id : ids)
+        if (!number.match(id).hasMatch())
+            return line.usageError(QStringLiteral("not a ČSFD film id: ") + id);
+    const Endpoints endpoints = Endpoints::fromEnvironment();
+    csfd::ImdbIds source(endpoints.wikidataBase, endpoints.webBase, line.dataDir(), nullptr);
+    const std::map<QString, csfd::ImdbIdAnswer> answers = source.lookUp(ids);
+    nlohmann::ordered_json found = nlohmann::ordered_json::object();
+    nlohmann::ordered_json ambiguous = nlohmann::ordered_json::array();
+    bool failed = false;
+    for (const QString& id : ids) {
+        const auto it = answers.find(id);
+        const csfd::ImdbIdAnswer answer = it == answers.end() ? csfd::ImdbIdAnswer{} : it->second;
+        if (answer.kind == csfd::ImdbIdAnswer::Kind::Found)
+            found[id.toStdString()] = answer.imdbId.toStdString();
+        else
+            found[id.toStdString()] = nullptr;
+        if (answer.kind == csfd::ImdbIdAnswer::Kind::Ambiguous && !ambiguous.contains(id.toStdString()))
+            ambiguous.push_back(id.toStdString());
+        failed = failed || answer.kind == csfd::ImdbIdAnswer::Kind::Failed;
+    }
+    if (failed)
+        return cli::fail(ExitFailure,
+                         QStringLiteral("Wikidata could not be asked: ") + endpoints.wikidataBase);
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    out["ids"] = std::move(found);
+    out["ambiguous"] = std::move(ambiguous);
+    printJson(out);
+    return ExitOk;
+}
+
 } // namespace
 
 int runCsfd(const QStringList& arguments)
@@ -256,6 +299,11 @@ int runCsfd(const QStringList& arguments)
         line.addValueOption(QStringLiteral("title"));
         line.addValueOption(QStringLiteral("original"));
         line.addValueOption(QStringLiteral("column"));
+    } else if (command == u"imdb-id") {
+        line.addDataDirOption();
+        if (!line.parse(arguments.mid(1)))
+            return line.usageError();
+        return imdbIds(line);
     } else {
         return line.usageError();
     }

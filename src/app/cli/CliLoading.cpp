@@ -149,9 +149,12 @@ int runLoading(const QStringList& arguments)
         result["added"] = state.added;
         result["alreadyListed"] = state.alreadyListed;
     }
+    result["checksAnswered"] = state.checks ? state.checks->answered() : 0;
     printJson(result);
     if (state.stoppedRefused)
         return fail(ExitUsage, csfd::LoadingTexts::Refused);
+    if (!state.stoppedCheck.isEmpty())
+        return fail(ExitUsage, state.stoppedCheck);
     return ExitOk;
 }
 
