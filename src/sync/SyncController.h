@@ -66,6 +66,8 @@ public:
 
     // The list file was written: the memory of the synchronisation before it goes beside it now.
     void listSaved(const QString& listPath);
+    // A list was opened (also a restored backup): a memory still waiting is not about its file.
+    void listOpened() { m_pendingMemory.reset(); }
     // Whether the open list has been synchronised on this computer (its removals reach the
     // others).
     bool listSynchronised() const;
