@@ -65,13 +65,25 @@ public:
         it->second.lastSeen = Clock::now();
         m_changed.notify_all();
     }
-    void end(qint64 list, const QString& token)
+    // Ends the run; its end's reply is kept a while for a repeated end whose first reply was lost.
+    void end(qint64 list, const QString& token, const QJsonObject& reply)
     {
         std::lock_guard lock(m_mutex);
         const auto it = m_leases.find(list);
         if (it != m_leases.end() && it->second.token == token)
             m_leases.erase(it);
+        const Clock::time_point now = Clock::now();
+        std::erase_if(m_ended, [&](const auto& item) { return now - item.second.first > EndedKept; });
+        m_ended[endedKey(list, token)] = {now, reply};
         m_changed.notify_all();
+    }
+    std::optional<QJsonObject> endedReply(qint64 list, const QString& token)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_ended.find(endedKey(list, token));
+        if (it == m_ended.end())
+            return std::nullopt;
+        return it->second.second;
     }
     // A request that names no run (an older program) waits for a run of its list to end.
     bool waitFree(qint64 list, std::chrono::milliseconds wait)
@@ -114,10 +126,17 @@ private:
         }
     }
 
+    static constexpr std::chrono::minutes EndedKept{10};
+    static QString endedKey(qint64 list, const QString& token)
+    {
+        return QString::number(list) + u':' + token;
+    }
+
     const std::chrono::milliseconds m_lease;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::map<qint64, Lease> m_leases;
+    std::map<QString, std::pair<Clock::time_point, QJsonObject>> m_ended;
 };
 
 namespace {
@@ -490,6 +509,13 @@ void WebServer::installRoutes()
             return;
         const QJsonObject& data = *parsed;
         const qint64 list = store.listId(account, field(form, "listPath"));
+        // The end repeated after its reply was lost: the run is over, say so again.
+        if (field(form, "end") == u"1") {
+            if (const std::optional<QJsonObject> ended = leases.endedReply(list, field(form, "run"))) {
+                answerJson(res, *ended);
+                return;
+            }
+        }
         std::optional<RunRequest> request;
         if (!runRequest(form, list, res, request))
             return;
@@ -556,9 +582,9 @@ void WebServer::installRoutes()
                 answerText(res, 500, "the removals could not be stored");
                 return;
             }
-            leases.end(list, field(form, "run"));
             reply.insert(QStringLiteral("removed"), removed);
             reply.insert(QStringLiteral("ended"), true);
+            leases.end(list, field(form, "run"), reply);
         }
         answerJson(res, reply);
     });

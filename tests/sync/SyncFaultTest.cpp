@@ -211,7 +211,8 @@ int cutScenario(const CutCase* cut, int k)
     if (cut)
         proxy.arm(int(before) + k, cut->where, cut->share, cut->dead);
     const bool scenarioOk = a.sync() && b.sync();
-    EXPECT_TRUE(cut || scenarioOk) << qPrintable(a.error) << qPrintable(b.error);
+    // A cut that is not repeated is made good by the program's own repetition.
+    EXPECT_TRUE((cut && cut->dead) || scenarioOk) << where << qPrintable(a.error) << qPrintable(b.error);
     const int exchanges = int(proxy.seen().size() - before);
     proxy.disarm();
     const std::set<QString> onService = service.ids();
