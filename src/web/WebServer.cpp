@@ -574,9 +574,13 @@ void WebServer::installRoutes()
                           {QStringLiteral("stayedRemoved"), ignored},
                           {QStringLiteral("postersRefused"), refused}};
         if (ending) {
+            // A removal time from a clock running ahead would outlive later changes: it is never
+            // later than now here (earlier keeps a film rather than losing one).
+            const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             QString removedAt = data.value(QStringLiteral("removedAt")).toString();
-            if (!sync::serviceDateStamp(removedAt))
-                removedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const std::optional<QString> removedStamp = sync::serviceDateStamp(removedAt);
+            if (!removedStamp || *removedStamp > sync::serviceDateStamp(now).value_or(QString()))
+                removedAt = now;
             const int removed = removals.empty() ? 0 : store.removeFilms(list, removals, removedAt);
             if (removed < 0) {
                 answerText(res, 500, "the removals could not be stored");
