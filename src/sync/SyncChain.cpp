@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -130,9 +131,14 @@ bool Tkontrola::run()
     m_state.memoryBefore = readSyncMemory(syncMemoryPath(env.dataDir, m_state.listPath));
     CheckContext context;
     context.memory = m_state.memoryBefore ? &*m_state.memoryBefore : nullptr;
-    context.posterPresent = [dir = QDir(posterDir(env))](const QString& name) {
-        return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != u".." &&
-               QFileInfo(dir.filePath(name)).isFile();
+    // One listing of the poster folder instead of a look per film.
+    std::optional<QSet<QString>> posterFiles;
+    context.posterPresent = [&posterFiles, dir = posterDir(env)](const QString& name) {
+        if (!posterFiles) {
+            const QStringList names = QDir(dir).entryList(QDir::Files);
+            posterFiles = QSet<QString>(names.cbegin(), names.cend());
+        }
+        return !name.isEmpty() && posterFiles->contains(name);
     };
     std::optional<CheckPlan> plan =
         planCheck(reply->body, rows, env.endpoints.csfdDomain, now, &error, context);

@@ -198,6 +198,8 @@ FilmIdIndex::FilmIdIndex(const std::vector<FilmRecord>& rows, const QString& csf
         const QString id = csfdIdOfUrl(rows[i][Col::Url], csfdDomain);
         if (!id.isEmpty())
             m_rows.insert(id, m_rows.value(id, int(i) + 1));
+        else if (!rows[i][Col::Url].isEmpty() || !rows[i][Col::Title].isEmpty())
+            ++m_withoutId;
     }
 }
 
@@ -255,11 +257,7 @@ std::optional<CheckPlan> planCheck(const QByteArray& reply, const std::vector<Fi
         if (!id.isEmpty() && when)
             tombstones.insert(id, *when);
     }
-    for (const FilmRecord& film : rows) {
-        if (csfdIdOfUrl(film[Col::Url], csfdDomain).isEmpty() &&
-            !(film[Col::Url].isEmpty() && film[Col::Title].isEmpty()))
-            ++plan.withoutCsfdAddress;
-    }
+    plan.withoutCsfdAddress = index.withoutId();
     std::vector<bool> stamped(rows.size(), false);
     // A row without a readable change time takes the check's time, in the table too.
     auto localTime = [&](int row) -> QString {

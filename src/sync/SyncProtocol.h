@@ -74,9 +74,12 @@ public:
     int row(const QString& id) const { return m_rows.value(id, 0); }
     void add(const QString& id, int row);
     const QHash<QString, int>& rows() const { return m_rows; }
+    // Films (rows with a title or a url) that have no ČSFD id, so cannot travel.
+    int withoutId() const { return m_withoutId; }
 
 private:
     QHash<QString, int> m_rows;
+    int m_withoutId = 0;
 };
 
 // --- check -----------------------------------------------------------------------------------
