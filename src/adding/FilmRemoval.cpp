@@ -12,7 +12,7 @@
 namespace vidorka {
 
 RemovalResult Odebrat(FilmList& films, int currentRow, bool smazat_soubory, Prompter& prompter,
-                      IgnoredMissing& ignored)
+                      IgnoredMissing& ignored, bool synchronised)
 {
     RemovalResult result;
     std::vector<int> concerned;
@@ -25,6 +25,16 @@ RemovalResult Odebrat(FilmList& films, int currentRow, bool smazat_soubory, Prom
         if (currentRow < 1 || currentRow > films.filmCount())
             return result;
         concerned.push_back(currentRow);
+    }
+
+    if (synchronised) {
+        Question q;
+        q.caption = RemovalTexts::SyncedCaption.toString();
+        q.text = RemovalTexts::SyncedQuestion.toString();
+        q.icon = MessageIcon::Question;
+        q.buttons = ButtonSet::YesNo;
+        if (prompter.ask(q) != Answer::Yes)
+            return result;
     }
 
     if (smazat_soubory) {

@@ -13,6 +13,10 @@ class Prompter;
 namespace RemovalTexts {
 inline constexpr QStringView DeleteCaption = u"Smazání souborů";
 inline constexpr QStringView DeleteQuestion = u"Opravdu si přejete smazat soubory?";
+inline constexpr QStringView SyncedCaption = u"Odebrat";
+inline constexpr QStringView SyncedQuestion =
+    u"Seznam je synchronizován. Odebrané filmy budou při příští synchronizaci odebrány i na ostatních "
+    u"počítačích a na webu.\rOpravdu si přejete filmy odebrat?";
 } // namespace RemovalTexts
 
 struct RemovalResult
@@ -30,8 +34,10 @@ struct RemovalResult
 // Odebrat: remove.
 // Removes the marked films, or the current film when none is marked; with smazat_soubory (after a
 // Yes) also deletes their files. Folders are never deleted: a Blu-ray keeps its "BDMV" folder, a
-// DVD loses only its "VIDEO_TS.IFO". Their paths leave the ignored-missing list. UI thread.
+// DVD loses only its "VIDEO_TS.IFO". Their paths leave the ignored-missing list. In a synchronised
+// list it first says that the films go from the other computers too, and a No removes nothing.
+// UI thread.
 RemovalResult Odebrat(FilmList& films, int currentRow, bool smazat_soubory, Prompter& prompter,
-                      IgnoredMissing& ignored);
+                      IgnoredMissing& ignored, bool synchronised = false);
 
 } // namespace vidorka

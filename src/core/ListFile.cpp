@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace vidorka {
@@ -315,6 +316,7 @@ bool ListFile::Ulozit(SaveMode mode)
     }
     updateRecent(target);
     m_companions.save(m_prompter);
+    m_host->listSaved(target);
     if (mode == SaveMode::WithDialog)
         m_host->focusGrid();
     return true;
@@ -341,6 +343,10 @@ void ListFile::restoreBackup(const QString& backupFile, const QString& listPath)
         q.icon = MessageIcon::Error;
         q.buttons = ButtonSet::Ok;
         m_prompter.ask(q);
+    } else {
+        // The restored list is older than the synchronisation's memory of it: films added since
+        // would look removed by the person. Its next synchronisation is a first one.
+        QFile::remove(syncMemoryPath(m_dataDir, listPath));
     }
     // What was in memory has been saved or declined; the restored file is what opens.
     m_films.Prepnout_zmeneno(false);

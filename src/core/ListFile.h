@@ -57,6 +57,8 @@ public:
     // The ignored-missing list of the opened list is loaded: its films' files are checked now.
     virtual void checkFiles() {}
     virtual void focusGrid() = 0;
+    // The list and its companions were written to path.
+    virtual void listSaved(const QString& path) { (void)path; }
 };
 
 // Opening, saving and creating lists, with their prompts, the recent-lists string, the companion

@@ -81,6 +81,12 @@ QString companionPath(const QString& dataDir, Companion which, const QString& li
                                   QStringLiteral(".dat"));
 }
 
+QString syncMemoryPath(const QString& dataDir, const QString& listPath)
+{
+    return QDir(dataDir).filePath(QStringLiteral("synchronizace/") + listKey(listPath) +
+                                  QStringLiteral(".dat"));
+}
+
 QString backupFileName(const QString& listPath, const QDateTime& when)
 {
     return listKey(listPath) + u'%' + when.toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss")) +

@@ -31,6 +31,9 @@ inline constexpr Companion AllCompanions[] = {Companion::WatchedFolders, Compani
                                               Companion::IgnoredMissing};
 QString companionFolderName(Companion which);
 QString companionPath(const QString& dataDir, Companion which, const QString& listPath);
+// The ids a list held at its last completed synchronisation, beside the companion lists in
+// "synchronizace"; a list without one has never been synchronised on this computer.
+QString syncMemoryPath(const QString& dataDir, const QString& listPath);
 
 // Backups in the folder "zálohy": key + "%" + "yyyy-MM-dd-hh-mm-ss" + ".xls".
 inline constexpr char16_t BackupFolderName[] = u"zálohy";

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/DataDir.h"
+#include "core/ListNames.h"
 #include "core/Prompter.h"
 #include "core/Settings.h"
 #include "core/UiDispatcher.h"
@@ -12,7 +13,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSaveFile>
+#include <QSet>
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace vidorka::sync {
 
@@ -49,6 +58,16 @@ void showDone(Prompter& prompter, const QString& text)
     prompter.ask(q);
 }
 
+// How long a check waits for another computer's synchronisation of the same list.
+constexpr std::chrono::seconds MaxBusyWait{120};
+
+QString newRunToken()
+{
+    QByteArray bytes(16, '\0');
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    return QString::fromLatin1(bytes.toHex());
+}
+
 bool savePoster(const QString& dir, const QString& name, const QByteArray& bytes)
 {
     if (!QDir().mkpath(dir))
@@ -77,28 +96,59 @@ bool Tkontrola::run()
 {
     SyncEnvironment& env = m_state.env;
     m_state.plan = CheckPlan{};
-    WebSession session(env.endpoints, env.prompter);
+    auto session = std::make_shared<WebSession>(env.endpoints, env.prompter);
     MultipartData form;
     m_state.prepareFields(form, true);
-    if (!session.Prihlaseni(form, env.ui, clearPasswordOf(env))) {
+    if (!session->Prihlaseni(form, env.ui, clearPasswordOf(env))) {
         m_state.error =
-            session.lastError().isEmpty() ? QStringLiteral("login given up") : session.lastError();
+            session->lastError().isEmpty() ? QStringLiteral("login given up") : session->lastError();
         return false;
     }
-    const std::optional<WebSession::Reply> reply = session.post(QStringLiteral("/check"), form, checkTexts());
-    if (!reply) {
-        m_state.error = QStringLiteral("check given up: ") + session.lastError();
-        return false;
+    // Asks the service to hold the list for this run; a service that does not know runs ignores it.
+    Pridat_udaj(form, QStringLiteral("run"), m_state.runToken);
+    std::optional<WebSession::Reply> reply;
+    const auto giveUpAt = std::chrono::steady_clock::now() + MaxBusyWait;
+    for (;;) {
+        reply = session->post(QStringLiteral("/check"), form, checkTexts());
+        if (!reply) {
+            m_state.error = QStringLiteral("check given up: ") + session->lastError();
+            return false;
+        }
+        const std::optional<int> busy = checkBusy(reply->body);
+        if (!busy)
+            break;
+        // Another computer is synchronising this list: ask again once it has had a moment.
+        if (std::chrono::steady_clock::now() >= giveUpAt) {
+            m_state.error =
+                QStringLiteral("the service stayed busy with another synchronisation of this list");
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(*busy));
     }
     const std::vector<FilmRecord> rows = snapshotRows(env);
     const QDateTime now = env.clock.now();
     QString error;
-    std::optional<CheckPlan> plan = planCheck(reply->body, rows, env.endpoints.csfdDomain, now, &error);
+    m_state.memoryBefore = readSyncMemory(syncMemoryPath(env.dataDir, m_state.listPath));
+    CheckContext context;
+    context.memory = m_state.memoryBefore ? &*m_state.memoryBefore : nullptr;
+    // One listing of the poster folder instead of a look per film.
+    std::optional<QSet<QString>> posterFiles;
+    context.posterPresent = [&posterFiles, dir = posterDir(env)](const QString& name) {
+        if (!posterFiles) {
+            const QStringList names = QDir(dir).entryList(QDir::Files);
+            posterFiles = QSet<QString>(names.cbegin(), names.cend());
+        }
+        return !name.isEmpty() && posterFiles->contains(name);
+    };
+    std::optional<CheckPlan> plan =
+        planCheck(reply->body, rows, env.endpoints.csfdDomain, now, &error, context);
     if (!plan) {
         m_state.error = error;
         return false;
     }
     m_state.plan = std::move(*plan);
+    m_state.counts.withoutCsfdAddress = m_state.plan.withoutCsfdAddress;
+    m_state.session = std::move(session);
     if (!m_state.plan.rowsToStamp.empty()) {
         const QString stamp = TimeText::stamp(now);
         env.ui.runBlocking([&] {
@@ -108,6 +158,20 @@ bool Tkontrola::run()
                 env.films.setCell(row, Col::Changed, stamp);
                 env.films.Prepnout_zmeneno(true);
             }
+        });
+    }
+    if (!m_state.plan.rowsToRemove.empty()) {
+        env.ui.runBlocking([&] {
+            // From the bottom, so that the row numbers above stay right.
+            for (auto it = m_state.plan.rowsToRemove.crbegin(); it != m_state.plan.rowsToRemove.crend();
+                 ++it) {
+                if (it->first > env.films.filmCount() || env.films.cell(it->first, Col::Url) != it->second)
+                    continue;
+                env.films.removeFilm(it->first);
+                ++m_state.counts.removedHere;
+            }
+            if (m_state.counts.removedHere > 0)
+                env.films.Prepnout_zmeneno(true);
         });
     }
     return true;
@@ -135,39 +199,48 @@ bool Tnahrani::run()
     m_state.prepareFields(form, true);
     Pridat_udaj(form, QStringLiteral("date"), listFileDate(m_state.listPath));
     Pridat_udaj(form, QStringLiteral("data"), QString::fromUtf8(data.json));
+    if (m_state.inRun())
+        Pridat_udaj(form, QStringLiteral("run"), m_state.plan.run);
 
-    WebSession session(env.endpoints, env.prompter);
-    if (!session.Prihlaseni(form, env.ui, clearPasswordOf(env))) {
+    auto session = std::make_shared<WebSession>(env.endpoints, env.prompter);
+    if (!session->Prihlaseni(form, env.ui, clearPasswordOf(env))) {
         m_state.error =
-            session.lastError().isEmpty() ? QStringLiteral("login given up") : session.lastError();
+            session->lastError().isEmpty() ? QStringLiteral("login given up") : session->lastError();
         return false;
     }
-    if (!session.post(QStringLiteral("/import"), form, uploadTexts(env.endpoints))) {
-        m_state.error = QStringLiteral("upload given up: ") + session.lastError();
+    const std::optional<WebSession::Reply> reply =
+        session->post(QStringLiteral("/import"), form, uploadTexts(env.endpoints));
+    if (!reply) {
+        m_state.error = QStringLiteral("upload given up: ") + session->lastError();
         return false;
     }
-    m_state.counts.sent = int(m_state.plan.sendList.size());
-    m_state.counts.removed = int(m_state.plan.removeList.size());
+    // A service that says how many it took is believed (a film removed after the copy sent
+    // stays removed); otherwise every film sent counts.
+    const QJsonValue stored = QJsonDocument::fromJson(reply->body).object().value(QStringLiteral("stored"));
+    m_state.counts.sent = stored.isDouble() ? stored.toInt() : data.films;
+    m_state.session = std::move(session);
     return true;
 }
 
 bool Tstazeni::run()
 {
     SyncEnvironment& env = m_state.env;
-    WebSession session(env.endpoints, env.prompter);
+    auto session = std::make_shared<WebSession>(env.endpoints, env.prompter);
     MultipartData form;
     m_state.prepareFields(form, true);
-    if (!session.Prihlaseni(form, env.ui, clearPasswordOf(env))) {
+    if (!session->Prihlaseni(form, env.ui, clearPasswordOf(env))) {
         m_state.error =
-            session.lastError().isEmpty() ? QStringLiteral("login given up") : session.lastError();
+            session->lastError().isEmpty() ? QStringLiteral("login given up") : session->lastError();
         return false;
     }
     Pridat_udaj(form, QStringLiteral("data"),
                 QString::fromUtf8(buildDownloadRequest(m_state.plan.fetchList)));
+    if (m_state.inRun())
+        Pridat_udaj(form, QStringLiteral("run"), m_state.plan.run);
     const std::optional<WebSession::Reply> reply =
-        session.post(QStringLiteral("/export"), form, downloadTexts(env.endpoints));
+        session->post(QStringLiteral("/export"), form, downloadTexts(env.endpoints));
     if (!reply) {
-        m_state.error = QStringLiteral("download given up: ") + session.lastError();
+        m_state.error = QStringLiteral("download given up: ") + session->lastError();
         return false;
     }
     QString error;
@@ -185,8 +258,10 @@ bool Tstazeni::run()
         if (film.posterOnService) {
             MultipartData posterForm;
             Pridat_udaj(posterForm, QStringLiteral("csfdId"), film.csfdId);
+            if (m_state.inRun())
+                Pridat_udaj(posterForm, QStringLiteral("run"), m_state.plan.run);
             const std::optional<WebSession::Reply> image =
-                session.post(QStringLiteral("/download-poster"), posterForm, downloadTexts(env.endpoints));
+                session->post(QStringLiteral("/download-poster"), posterForm, downloadTexts(env.endpoints));
             // The name comes from the bytes' own type, never from the reply's text.
             const std::optional<ImageType> type = image ? imageTypeOf(image->body) : std::nullopt;
             if (type) {
@@ -206,11 +281,90 @@ bool Tstazeni::run()
     }
     if (!films->empty())
         env.ui.runBlocking([&] { env.films.Prepnout_zmeneno(true); });
+    m_state.session = std::move(session);
     return true;
 }
 
+bool RunEnd::run()
+{
+    SyncEnvironment& env = m_state.env;
+    MultipartData form;
+    m_state.prepareFields(form, true);
+    Pridat_udaj(form, QStringLiteral("date"), listFileDate(m_state.listPath));
+    // The removals go only now, after the download: the service never deletes for a run that
+    // did not finish.
+    QJsonArray removed;
+    for (const auto& [id, known] : m_state.plan.removedThere)
+        removed.append(QJsonObject{{QStringLiteral("ID"), id}, {QStringLiteral("date"), uploadDate(known)}});
+    const QJsonObject data{{QStringLiteral("movies"), QJsonArray()},
+                           {QStringLiteral("moviesToDelete"), QJsonArray()},
+                           {QStringLiteral("removed"), removed},
+                           {QStringLiteral("removedAt"), uploadDate(TimeText::stamp(env.clock.now()))}};
+    Pridat_udaj(form, QStringLiteral("data"),
+                QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)));
+    Pridat_udaj(form, QStringLiteral("run"), m_state.plan.run);
+    Pridat_udaj(form, QStringLiteral("end"), QStringLiteral("1"));
+    const std::optional<WebSession::Reply> reply =
+        m_state.session->post(QStringLiteral("/import"), form, uploadTexts(env.endpoints));
+    if (!reply) {
+        m_state.error =
+            QStringLiteral("the end of the synchronisation given up: ") + m_state.session->lastError();
+        return false;
+    }
+    const QJsonObject answer = QJsonDocument::fromJson(reply->body).object();
+    if (!answer.value(QStringLiteral("ended")).toBool()) {
+        m_state.error = QStringLiteral("the service did not end the synchronisation");
+        return false;
+    }
+    m_state.counts.removedThere = answer.value(QStringLiteral("removed")).toInt();
+    return true;
+}
+
+std::optional<SyncMemory> readSyncMemory(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    SyncMemory memory;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const qsizetype tab = line.indexOf('\t');
+        const QString id = QString::fromLatin1(line.left(tab));
+        if (tab > 0 && isDigits(id))
+            memory.insert(id, QString::fromLatin1(line.mid(tab + 1)).trimmed());
+    }
+    return memory;
+}
+
+bool writeSyncMemory(const QString& path, const SyncMemory& memory)
+{
+    QStringList ids = memory.keys();
+    std::sort(ids.begin(), ids.end());
+    QByteArray text;
+    for (const QString& id : ids)
+        text += id.toLatin1() + '\t' + memory.value(id).toLatin1() + '\n';
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+}
+
+QString syncDoneText(const SyncCounts& c, const QString& webName)
+{
+    QString text = QStringLiteral("Synchronizace dokončena.");
+    if (c.sent || c.fetched || c.removedHere || c.removedThere)
+        text += QStringLiteral("\rOdesláno filmů: %1, staženo: %2, odebráno zde: %3, odebráno na %4: %5.")
+                    .arg(c.sent)
+                    .arg(c.fetched)
+                    .arg(c.removedHere)
+                    .arg(webName)
+                    .arg(c.removedThere);
+    if (c.withoutCsfdAddress)
+        text += QStringLiteral("\rFilmy bez adresy ČSFD se nesynchronizují: %1.").arg(c.withoutCsfdAddress);
+    return text;
+}
+
 SyncChain::SyncChain(SyncEnvironment& env, SyncAccount account)
-    : m_state{env, std::move(account), {}, {}, {}, {}}
+    : m_state{env, std::move(account), {}, {}, {}, {}, newRunToken(), {}, {}, {}}
 {}
 
 bool SyncChain::run()
@@ -223,7 +377,15 @@ bool SyncChain::run()
         return false;
     if (m_state.plan.needsDownload() && !Tstazeni(m_state).run())
         return false;
-    showDone(env.prompter, QStringLiteral("Synchronizace dokončena."));
+    if (m_state.inRun()) {
+        if (!RunEnd(m_state).run())
+            return false;
+        // Only a service that knows runs takes removals; with any other there is nothing to
+        // remember.
+        env.ui.runBlocking(
+            [&] { m_state.memoryAfter = memoryOf(env.films.films(), env.endpoints.csfdDomain); });
+    }
+    showDone(env.prompter, syncDoneText(m_state.counts, env.endpoints.webName));
     return true;
 }
 

@@ -21,6 +21,7 @@ struct Settings;
 namespace sync {
 
 class MultipartData;
+class WebSession;
 
 // The account of the web service: user name and the stored SHA-512 digest of the password.
 struct SyncAccount
@@ -55,12 +56,25 @@ struct SyncEnvironment
     SyncHost* host = nullptr;
 };
 
+// What a chain did, as the window and the command line report it.
 struct SyncCounts
 {
-    int sent = 0;
-    int removed = 0;
-    int fetched = 0;
+    int sent = 0;               // films the service took
+    int fetched = 0;            // films written into the list
+    int removedHere = 0;        // films removed from the list, removed on another computer
+    int removedThere = 0;       // films removed from the service, removed on this computer
+    int withoutCsfdAddress = 0; // films not synchronised: no ČSFD address
 };
+
+// The memory file of a list (syncMemoryPath): one "id<TAB>change time" a line. Nothing when there
+// is none or it cannot be read, which makes the next synchronisation a first one.
+std::optional<SyncMemory> readSyncMemory(const QString& path);
+// Written atomically: the old file stays whole until the new one is complete.
+bool writeSyncMemory(const QString& path, const SyncMemory& memory);
+
+// The success message: "Synchronizace dokončena." and, when anything moved or stayed behind,
+// what did.
+QString syncDoneText(const SyncCounts& counts, const QString& webName);
 
 // The state one chain shares between its workers: the account, the list and the work lists.
 struct ChainState
@@ -71,7 +85,17 @@ struct ChainState
     CheckPlan plan;
     SyncCounts counts;
     QString error; // why the chain failed, for the command line (the windows show nothing)
+    // The token this chain names itself by; the service holds the list for it from the check to
+    // the run's end.
+    QString runToken;
+    // The connection of the last worker, logged in; the run's end goes on it.
+    std::shared_ptr<WebSession> session;
+    // The list's memory from the last completed synchronisation, and the new one at success.
+    std::optional<SyncMemory> memoryBefore;
+    std::optional<SyncMemory> memoryAfter;
 
+    // Whether the service knows runs (it echoed the token).
+    bool inRun() const { return !plan.run.isEmpty(); }
     // username, password and (unless for the settings) listPath.
     void prepareFields(MultipartData& form, bool withListPath) const;
 };
@@ -110,6 +134,18 @@ private:
     ChainState& m_state;
 };
 
+// The end of a run on a service that knows runs: tells it that the download is complete, so it
+// frees the list.
+class RunEnd final
+{
+public:
+    explicit RunEnd(ChainState& state) : m_state(state) {}
+    bool run();
+
+private:
+    ChainState& m_state;
+};
+
 // One synchronisation: check, then upload and download as the work lists ask. Runs on one worker
 // thread (or inline where the caller is the only thread); workers follow one another.
 class SyncChain final
@@ -121,6 +157,9 @@ public:
     const SyncCounts& counts() const { return m_state.counts; }
     const CheckPlan& plan() const { return m_state.plan; }
     const QString& error() const { return m_state.error; }
+    // What the list held when the chain succeeded; to be written beside the list when the list
+    // file holds the same (never before, or a crash would make downloaded films look removed).
+    const std::optional<SyncMemory>& memory() const { return m_state.memoryAfter; }
 
 private:
     ChainState m_state;

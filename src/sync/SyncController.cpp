@@ -1,9 +1,12 @@
 #include "sync/SyncController.h"
 
 #include "core/Clock.h"
+#include "core/FilmList.h"
+#include "core/ListNames.h"
 #include "core/Settings.h"
 #include "sync/SyncCommand.h"
 
+#include <QFileInfo>
 #include <memory>
 
 namespace vidorka::sync {
@@ -71,14 +74,23 @@ void SyncController::startChain()
         return;
     }
     auto counts = std::make_shared<SyncCounts>();
-    auto work = [this, account, counts] {
+    auto memory = std::make_shared<std::optional<SyncMemory>>();
+    auto work = [this, account, counts, memory] {
         SyncChain chain(m_env, account);
         const bool ok = chain.run();
         *counts = chain.counts();
+        *memory = chain.memory();
         return ok;
     };
-    const bool started = m_runner.start(std::move(work), m_env.ui, [this, counts](bool ok) {
+    const bool started = m_runner.start(std::move(work), m_env.ui, [this, counts, memory](bool ok) {
         m_lastCounts = *counts;
+        if (ok && *memory) {
+            m_pendingMemory = std::move(*memory);
+            m_pendingMemoryPath = m_env.films.path();
+            // Nothing to save: the file already holds what the memory says.
+            if (!m_env.films.listModified())
+                listSaved(m_pendingMemoryPath);
+        }
         runEnded(true, ok);
     });
     if (!started)
@@ -119,6 +131,22 @@ void SyncController::runEnded(bool chain, bool succeeded)
         // Queued: the worker is still handing its end over and must be let go before closing.
         QMetaObject::invokeMethod(this, &SyncController::closeMainWindow, Qt::QueuedConnection);
     }
+}
+
+void SyncController::listSaved(const QString& listPath)
+{
+    if (!m_pendingMemory || listPath != m_pendingMemoryPath)
+        return;
+    // A memory that cannot be written leaves the old one: the next synchronisation removes less.
+    writeSyncMemory(syncMemoryPath(m_env.dataDir, listPath), *m_pendingMemory);
+    m_pendingMemory.reset();
+}
+
+bool SyncController::listSynchronised() const
+{
+    const QString path = m_env.films.path();
+    return !path.isEmpty() && ((m_pendingMemory && m_pendingMemoryPath == path) ||
+                               QFileInfo::exists(syncMemoryPath(m_env.dataDir, path)));
 }
 
 void SyncController::clearStoredPassword()

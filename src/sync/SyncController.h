@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 namespace vidorka {
 
@@ -63,6 +64,14 @@ public:
     CloseStep closeRequested();
     bool closePending() const { return m_closePending; }
 
+    // The list file was written: the memory of the synchronisation before it goes beside it now.
+    void listSaved(const QString& listPath);
+    // A list was opened (also a restored backup): a memory still waiting is not about its file.
+    void listOpened() { m_pendingMemory.reset(); }
+    // Whether the open list has been synchronised on this computer (its removals reach the
+    // others).
+    bool listSynchronised() const;
+
     Settings& settings() { return m_settings; }
     const Endpoints& endpoints() const { return m_env.endpoints; }
     const SyncCounts& lastCounts() const { return m_lastCounts; }
@@ -85,6 +94,9 @@ private:
     Settings& m_settings;
     SyncEnvironment m_env;
     SyncCounts m_lastCounts;
+    // What the list held at the end of the last synchronisation, waiting for the list's save.
+    std::optional<SyncMemory> m_pendingMemory;
+    QString m_pendingMemoryPath;
     bool m_starting = false;
     bool m_closePending = false;
     // Last: its destructor joins the worker while everything the worker uses is still there.

@@ -36,7 +36,8 @@ QString idOf(const QJsonValue& value)
     return {};
 }
 
-std::optional<QJsonArray> moviesOf(const QByteArray& reply, QString* error)
+// A reply object with its "movies" array.
+std::optional<QJsonObject> replyWithMovies(const QByteArray& reply, QString* error)
 {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(reply, &parseError);
@@ -45,13 +46,20 @@ std::optional<QJsonArray> moviesOf(const QByteArray& reply, QString* error)
             *error = QStringLiteral("the reply is not a JSON object");
         return std::nullopt;
     }
-    const QJsonValue movies = doc.object().value(QStringLiteral("movies"));
-    if (!movies.isArray()) {
+    if (!doc.object().value(QStringLiteral("movies")).isArray()) {
         if (error)
             *error = QStringLiteral("the reply has no \"movies\" array");
         return std::nullopt;
     }
-    return movies.toArray();
+    return doc.object();
+}
+
+std::optional<QJsonArray> moviesOf(const QByteArray& reply, QString* error)
+{
+    const std::optional<QJsonObject> object = replyWithMovies(reply, error);
+    if (!object)
+        return std::nullopt;
+    return object->value(QStringLiteral("movies")).toArray();
 }
 
 // Members of a downloaded film read into columns, in the column order.
@@ -190,6 +198,8 @@ FilmIdIndex::FilmIdIndex(const std::vector<FilmRecord>& rows, const QString& csf
         const QString id = csfdIdOfUrl(rows[i][Col::Url], csfdDomain);
         if (!id.isEmpty())
             m_rows.insert(id, m_rows.value(id, int(i) + 1));
+        else if (!rows[i][Col::Url].isEmpty() || !rows[i][Col::Title].isEmpty())
+            ++m_withoutId;
     }
 }
 
@@ -199,21 +209,55 @@ void FilmIdIndex::add(const QString& id, int row)
         m_rows.insert(id, row);
 }
 
+SyncMemory memoryOf(const std::vector<FilmRecord>& rows, const QString& csfdDomain)
+{
+    SyncMemory memory;
+    memory.reserve(qsizetype(rows.size()));
+    for (const FilmRecord& film : rows) {
+        const QString id = csfdIdOfUrl(film[Col::Url], csfdDomain);
+        if (!id.isEmpty() && !memory.contains(id))
+            memory.insert(id, film[Col::Changed]);
+    }
+    return memory;
+}
+
+std::optional<int> checkBusy(const QByteArray& reply)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(reply);
+    if (!doc.isObject() || !doc.object().value(QStringLiteral("busy")).toBool())
+        return std::nullopt;
+    return std::clamp(doc.object().value(QStringLiteral("retryAfter")).toInt(1), 1, 10);
+}
+
 std::optional<CheckPlan> planCheck(const QByteArray& reply, const std::vector<FilmRecord>& rows,
-                                   const QString& csfdDomain, const QDateTime& now, QString* error)
+                                   const QString& csfdDomain, const QDateTime& now, QString* error,
+                                   const CheckContext& context)
 {
     if (reply.size() < 2) {
         if (error)
             *error = QStringLiteral("the check reply is shorter than 2 characters");
         return std::nullopt;
     }
-    const std::optional<QJsonArray> movies = moviesOf(reply, error);
-    if (!movies)
+    const std::optional<QJsonObject> object = replyWithMovies(reply, error);
+    if (!object)
         return std::nullopt;
+    const QJsonArray movies = object->value(QStringLiteral("movies")).toArray();
 
     const QString checkTime = TimeText::stamp(now);
     const FilmIdIndex index(rows, csfdDomain);
     CheckPlan plan;
+    plan.run = object->value(QStringLiteral("run")).toString();
+    // Films removed on some computer, with the time of the removal.
+    QHash<QString, QString> tombstones;
+    for (const QJsonValue& value : object->value(QStringLiteral("removed")).toArray()) {
+        const QJsonObject tombstone = value.toObject();
+        const QString id = idOf(tombstone.value(QStringLiteral("csfdId")));
+        const std::optional<QString> when =
+            serviceDateStamp(tombstone.value(QStringLiteral("date")).toString());
+        if (!id.isEmpty() && when)
+            tombstones.insert(id, *when);
+    }
+    plan.withoutCsfdAddress = index.withoutId();
     std::vector<bool> stamped(rows.size(), false);
     // A row without a readable change time takes the check's time, in the table too.
     auto localTime = [&](int row) -> QString {
@@ -227,7 +271,7 @@ std::optional<CheckPlan> planCheck(const QByteArray& reply, const std::vector<Fi
         return checkTime;
     };
 
-    for (const QJsonValue& value : *movies) {
+    for (const QJsonValue& value : movies) {
         const QJsonObject movie = value.toObject();
         const QString id = idOf(movie.value(QStringLiteral("csfdId")));
         const QJsonValue dateValue = movie.value(QStringLiteral("date"));
@@ -248,7 +292,18 @@ std::optional<CheckPlan> planCheck(const QByteArray& reply, const std::vector<Fi
         const int row = index.row(id);
         if (row == 0) {
             plan.removeList.append(id);
-            plan.fetchList.append(id);
+            // Held at the last synchronisation and unchanged on the service since: the person
+            // removed it here. Changed elsewhere since, or never seen: it comes (back).
+            bool removedHere = false;
+            if (context.memory && !plan.run.isEmpty()) {
+                const auto known = context.memory->constFind(id);
+                removedHere =
+                    known != context.memory->cend() && isValidStamp(*known) && *serverTime <= *known;
+                if (removedHere)
+                    plan.removedThere.emplace_back(id, *known);
+            }
+            if (!removedHere)
+                plan.fetchList.append(id);
             continue;
         }
         const QString local = localTime(row);
@@ -257,18 +312,26 @@ std::optional<CheckPlan> planCheck(const QByteArray& reply, const std::vector<Fi
             plan.fetchList.append(id);
         else if (server < local)
             plan.sendList.append(rows[std::size_t(row - 1)][Col::Url]);
+        else if (context.posterPresent && movie.value(QStringLiteral("poster")).toString() == u"1" &&
+                 !context.posterPresent(rows[std::size_t(row - 1)][Col::Poster]))
+            plan.fetchList.append(id); // a poster download that was given up earlier
     }
 
-    // Every local film the service does not hold, once per id, in table order.
-    std::vector<int> unmatched;
+    // Every local film the service does not hold, once per id, in table order; one removed on
+    // another computer after its last change here goes here too.
+    std::vector<std::pair<int, QString>> unmatched;
     for (auto it = index.rows().cbegin(); it != index.rows().cend(); ++it) {
         if (!plan.knownIds.contains(it.key()))
-            unmatched.push_back(it.value());
+            unmatched.emplace_back(it.value(), it.key());
     }
     std::sort(unmatched.begin(), unmatched.end());
-    for (int row : unmatched) {
-        (void)localTime(row);
-        plan.sendList.append(rows[std::size_t(row - 1)][Col::Url]);
+    for (const auto& [row, id] : unmatched) {
+        const QString local = localTime(row);
+        const auto removed = tombstones.constFind(id);
+        if (!plan.run.isEmpty() && removed != tombstones.cend() && local <= *removed)
+            plan.rowsToRemove.emplace_back(row, rows[std::size_t(row - 1)][Col::Url]);
+        else
+            plan.sendList.append(rows[std::size_t(row - 1)][Col::Url]);
     }
     return plan;
 }
@@ -304,6 +367,7 @@ UploadData buildUploadData(const std::vector<FilmRecord>& rows, const QStringLis
             data.posters.push_back({int(movies.size()), posters.filePath(poster), poster});
         movies.push_back(std::move(movie));
     }
+    data.films = int(movies.size());
     Json toDelete = Json::array();
     for (const QString& id : removeList)
         toDelete.push_back(Json{{"ID", utf8(id)}});

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -73,9 +74,12 @@ public:
     int row(const QString& id) const { return m_rows.value(id, 0); }
     void add(const QString& id, int row);
     const QHash<QString, int>& rows() const { return m_rows; }
+    // Films (rows with a title or a url) that have no ČSFD id, so cannot travel.
+    int withoutId() const { return m_withoutId; }
 
 private:
     QHash<QString, int> m_rows;
+    int m_withoutId = 0;
 };
 
 // --- check -----------------------------------------------------------------------------------
@@ -88,17 +92,49 @@ struct CheckPlan
     QSet<QString> knownIds; // ids the check accounted for
     // Rows (1-based, with their url) whose empty "changed" takes the check's time.
     std::vector<std::pair<int, QString>> rowsToStamp;
-    int skippedFilms = 0; // service films with a bad id or date
+    int skippedFilms = 0;       // service films with a bad id or date
+    int withoutCsfdAddress = 0; // local films that cannot travel: no ČSFD address
+    // The run the service granted (its optional "run" member); empty for a service that does not
+    // know runs, which then gets the plain chain.
+    QString run;
+    // Films the person removed here since the last synchronisation (in the memory, not in the
+    // list, unchanged on the service since): id and the change time known then. Removed from the
+    // service at the run's end.
+    std::vector<std::pair<QString, QString>> removedThere;
+    // Rows (1-based, with their url) of films removed on another computer after their last change
+    // here (the service's "removed" tombstones).
+    std::vector<std::pair<int, QString>> rowsToRemove;
 
     bool needsUpload() const { return !sendList.isEmpty() || !removeList.isEmpty(); }
     bool needsDownload() const { return !fetchList.isEmpty(); }
+};
+
+// A check reply saying that another run of the list is going on: the seconds to wait before
+// asking again. Nothing for any other reply.
+std::optional<int> checkBusy(const QByteArray& reply);
+
+// What a list held at its last completed synchronisation: each film id with its change time
+// then ("yyyymmddhhnnss").
+using SyncMemory = QHash<QString, QString>;
+SyncMemory memoryOf(const std::vector<FilmRecord>& rows, const QString& csfdDomain);
+
+// What the program knows beyond the rows.
+struct CheckContext
+{
+    // The list's memory; none on its first synchronisation on this computer, which then never
+    // removes anything from the service.
+    const SyncMemory* memory = nullptr;
+    // Whether a poster cell names a file in the poster folder. A film whose poster the service
+    // holds (its optional "poster" member) and whose row has none is fetched again.
+    std::function<bool(const QString& posterName)> posterPresent;
 };
 
 // Builds the work lists from the check reply and a snapshot of the film rows. Fails (nothing,
 // with a reason) when the reply is not a JSON object with a "movies" array. Every local row with a
 // ČSFD id that the service does not hold is sent.
 std::optional<CheckPlan> planCheck(const QByteArray& reply, const std::vector<FilmRecord>& rows,
-                                   const QString& csfdDomain, const QDateTime& now, QString* error = nullptr);
+                                   const QString& csfdDomain, const QDateTime& now, QString* error = nullptr,
+                                   const CheckContext& context = {});
 
 // --- upload ----------------------------------------------------------------------------------
 
@@ -113,6 +149,7 @@ struct UploadData
 {
     QByteArray json; // the "data" field: no raw line feed
     std::vector<PosterPart> posters;
+    int films = 0; // films in "movies"
 };
 
 // "data" of /import for the sendList rows (looked up by url in the snapshot) and the removeList;

@@ -6,19 +6,169 @@
 
 #include <QCollator>
 #include <QDate>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <condition_variable>
 #include <httplib.h>
 #include <map>
+#include <mutex>
 #include <optional>
 
 namespace vidorka::web {
 
+// One synchronisation run per list at a time. A run names itself with a token in its check and
+// in every later request; the list is its own until it ends, or until it has been silent for the
+// lease time while none of its requests is in progress.
+class RunLeases final
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit RunLeases(std::chrono::milliseconds lease) : m_lease(lease) {}
+
+    // Takes the list for the run (again, for a repeated check), waiting at most wait for another
+    // run to end; false when the list stayed busy. A true begin must be followed by leave().
+    bool begin(qint64 list, const QString& token, std::chrono::milliseconds wait)
+    {
+        std::unique_lock lock(m_mutex);
+        if (!waitUntilFree(lock, list, token, Clock::now() + wait))
+            return false;
+        Lease& lease = m_leases[list];
+        if (lease.token != token)
+            lease = Lease{token, 0, Clock::now()};
+        ++lease.active;
+        return true;
+    }
+    // A later request of the run: false when another run has taken the list since (a slow run
+    // keeps it while nobody else asks).
+    bool enter(qint64 list, const QString& token)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_leases.find(list);
+        if (it == m_leases.end() || it->second.token != token)
+            return false;
+        ++it->second.active;
+        return true;
+    }
+    void leave(qint64 list, const QString& token)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_leases.find(list);
+        if (it == m_leases.end() || it->second.token != token)
+            return;
+        --it->second.active;
+        it->second.lastSeen = Clock::now();
+        m_changed.notify_all();
+    }
+    // Ends the run; its end's reply is kept a while for a repeated end whose first reply was lost.
+    void end(qint64 list, const QString& token, const QJsonObject& reply)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_leases.find(list);
+        if (it != m_leases.end() && it->second.token == token)
+            m_leases.erase(it);
+        const Clock::time_point now = Clock::now();
+        std::erase_if(m_ended, [&](const auto& item) { return now - item.second.first > EndedKept; });
+        m_ended[endedKey(list, token)] = {now, reply};
+        m_changed.notify_all();
+    }
+    std::optional<QJsonObject> endedReply(qint64 list, const QString& token)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_ended.find(endedKey(list, token));
+        if (it == m_ended.end())
+            return std::nullopt;
+        return it->second.second;
+    }
+    // A request that names no run (an older program) waits for a run of its list to end.
+    bool waitFree(qint64 list, std::chrono::milliseconds wait)
+    {
+        std::unique_lock lock(m_mutex);
+        return waitUntilFree(lock, list, QString(), Clock::now() + wait);
+    }
+
+private:
+    struct Lease
+    {
+        QString token;
+        int active = 0;
+        Clock::time_point lastSeen;
+    };
+
+    bool expired(const Lease& lease, Clock::time_point now) const
+    {
+        return lease.active == 0 && now - lease.lastSeen >= m_lease;
+    }
+
+    bool waitUntilFree(std::unique_lock<std::mutex>& lock, qint64 list, const QString& token,
+                       Clock::time_point deadline)
+    {
+        for (;;) {
+            const auto it = m_leases.find(list);
+            const Clock::time_point now = Clock::now();
+            if (it == m_leases.end() || (!token.isEmpty() && it->second.token == token))
+                return true;
+            if (expired(it->second, now)) {
+                m_leases.erase(it);
+                return true;
+            }
+            if (now >= deadline)
+                return false;
+            Clock::time_point wake = deadline;
+            if (it->second.active == 0)
+                wake = std::min(wake, it->second.lastSeen + m_lease);
+            m_changed.wait_until(lock, wake);
+        }
+    }
+
+    static constexpr std::chrono::minutes EndedKept{10};
+    static QString endedKey(qint64 list, const QString& token)
+    {
+        return QString::number(list) + u':' + token;
+    }
+
+    const std::chrono::milliseconds m_lease;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::map<qint64, Lease> m_leases;
+    std::map<QString, std::pair<Clock::time_point, QJsonObject>> m_ended;
+};
+
 namespace {
+
+// Leaves a run's request when the handler ends, however it ends.
+class RunRequest final
+{
+public:
+    RunRequest(RunLeases& leases, qint64 list, QString token)
+        : m_leases(leases), m_list(list), m_token(std::move(token))
+    {}
+    ~RunRequest() { m_leases.leave(m_list, m_token); }
+    RunRequest(const RunRequest&) = delete;
+    RunRequest& operator=(const RunRequest&) = delete;
+
+private:
+    RunLeases& m_leases;
+    qint64 m_list;
+    QString m_token;
+};
+
+// A run token as a client makes it: 16 to 64 lower-case hex digits.
+bool isRunToken(const QString& token)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9a-f]{16,64}$"));
+    return re.match(token).hasMatch();
+}
+
+QString idOfValue(const QJsonValue& value)
+{
+    return value.isDouble() ? QString::number(qint64(value.toDouble())) : value.toString();
+}
 
 constexpr std::size_t MaxPosterBytes = 5 * 1024 * 1024;
 constexpr std::size_t MaxRequestBytes = std::size_t(2) * 1024 * 1024 * 1024;
@@ -186,10 +336,14 @@ QString watchedText(const QString& watched, bool withDate)
 } // namespace
 
 WebServer::WebServer(WebStore& store, Options options)
-    : m_store(store), m_options(options), m_server(std::make_unique<httplib::Server>())
+    : m_store(store), m_options(options), m_leases(std::make_unique<RunLeases>(options.runLease)),
+      m_server(std::make_unique<httplib::Server>())
 {
     m_server->set_payload_max_length(MaxRequestBytes);
     m_server->set_read_timeout(60, 0);
+    // Replies are small and written in pieces: without this each waits for the client's
+    // delayed acknowledgement.
+    m_server->set_tcp_nodelay(true);
     installRoutes();
 }
 
@@ -282,24 +436,70 @@ void WebServer::installRoutes()
         answerText(res, 200, "OK");
     });
 
-    s.Post("/check", [&store, formAccount](const httplib::Request& req, httplib::Response& res,
-                                           const httplib::ContentReader& reader) {
+    RunLeases& leases = *m_leases;
+    const std::chrono::milliseconds busyWait = m_options.busyWait;
+
+    // Enters a request of the list's run named in the form, or, without one, waits for any run
+    // of the list to end. Answers a refusal itself (false).
+    auto runRequest = [&leases, busyWait](const Form& form, qint64 list, httplib::Response& res,
+                                          std::optional<RunRequest>& request) {
+        const QString token = field(form, "run");
+        if (token.isEmpty()) {
+            if (leases.waitFree(list, busyWait))
+                return true;
+            answerText(res, 503, "another synchronisation of this list is running");
+            return false;
+        }
+        if (!leases.enter(list, token)) {
+            answerText(res, 409, "this synchronisation has ended; start it again");
+            return false;
+        }
+        request.emplace(leases, list, token);
+        return true;
+    };
+
+    s.Post("/check", [&store, &leases, busyWait, formAccount](const httplib::Request& req,
+                                                              httplib::Response& res,
+                                                              const httplib::ContentReader& reader) {
         Form form;
         const qint64 account = formAccount(req, reader, form, res);
         if (!account)
             return;
         const qint64 list = store.listId(account, field(form, "listPath"));
-        // Deletions of an earlier chain that no download followed.
-        store.applyDeletions(list, {});
+        const QString token = field(form, "run");
+        std::optional<RunRequest> request;
+        QJsonObject reply;
+        if (isRunToken(token)) {
+            if (!leases.begin(list, token, busyWait)) {
+                // The program asks again after a pause.
+                answerJson(res,
+                           QJsonObject{{QStringLiteral("busy"), true}, {QStringLiteral("retryAfter"), 1}});
+                return;
+            }
+            request.emplace(leases, list, token);
+            reply.insert(QStringLiteral("run"), token);
+        } else if (!leases.waitFree(list, busyWait)) {
+            answerText(res, 503, "another synchronisation of this list is running");
+            return;
+        }
         QJsonArray movies;
         for (const StoredFilm& film : store.films(list))
-            movies.append(
-                QJsonObject{{QStringLiteral("csfdId"), film.csfdId}, {QStringLiteral("date"), film.date}});
-        answerJson(res, QJsonObject{{QStringLiteral("movies"), movies}});
+            movies.append(QJsonObject{
+                {QStringLiteral("csfdId"), film.csfdId},
+                {QStringLiteral("date"), film.date},
+                {QStringLiteral("poster"), film.hasPoster ? QStringLiteral("1") : QStringLiteral("0")}});
+        reply.insert(QStringLiteral("movies"), movies);
+        QJsonArray removed;
+        for (const WebStore::Tombstone& t : store.tombstones(list))
+            removed.append(
+                QJsonObject{{QStringLiteral("csfdId"), t.csfdId}, {QStringLiteral("date"), t.date}});
+        reply.insert(QStringLiteral("removed"), removed);
+        answerJson(res, reply);
     });
 
-    s.Post("/import", [&store, formAccount, formData](const httplib::Request& req, httplib::Response& res,
-                                                      const httplib::ContentReader& reader) {
+    s.Post("/import", [&store, &leases, formAccount, formData,
+                       runRequest](const httplib::Request& req, httplib::Response& res,
+                                   const httplib::ContentReader& reader) {
         Form form;
         const qint64 account = formAccount(req, reader, form, res);
         if (!account)
@@ -308,6 +508,17 @@ void WebServer::installRoutes()
         if (!parsed)
             return;
         const QJsonObject& data = *parsed;
+        const qint64 list = store.listId(account, field(form, "listPath"));
+        // The end repeated after its reply was lost: the run is over, say so again.
+        if (field(form, "end") == u"1") {
+            if (const std::optional<QJsonObject> ended = leases.endedReply(list, field(form, "run"))) {
+                answerJson(res, *ended);
+                return;
+            }
+        }
+        std::optional<RunRequest> request;
+        if (!runRequest(form, list, res, request))
+            return;
         WebStore::Upload upload;
         upload.listDate = field(form, "date");
         QJsonArray refused;
@@ -338,26 +549,53 @@ void WebServer::installRoutes()
             }
             upload.films.push_back(std::move(film));
         }
-        for (const QJsonValue& item : data.value(QStringLiteral("moviesToDelete")).toArray()) {
-            const QJsonValue idValue = item.toObject().value(QStringLiteral("ID"));
-            const QString id =
-                idValue.isDouble() ? QString::number(qint64(idValue.toDouble())) : idValue.toString();
-            if (sync::isDigits(id))
-                upload.deletions.append(id);
+        // "moviesToDelete" alone proves nothing: it names every film the computer lacks, also
+        // those it is about to download. Only removals with their known date delete, and only
+        // at the end of a run whose download is complete.
+        const bool ending = request.has_value() && field(form, "end") == u"1";
+        std::vector<WebStore::Removal> removals;
+        if (ending) {
+            for (const QJsonValue& item : data.value(QStringLiteral("removed")).toArray()) {
+                const QJsonObject removal = item.toObject();
+                const QString id = idOfValue(removal.value(QStringLiteral("ID")));
+                if (sync::isDigits(id))
+                    removals.push_back({id, removal.value(QStringLiteral("date")).toString()});
+            }
         }
-        const qint64 list = store.listId(account, field(form, "listPath"));
-        if (!store.storeUpload(list, upload)) {
-            answerText(res, 500, "the upload could not be stored");
-            return;
+        int ignored = 0;
+        if (!upload.films.empty() || !ending) {
+            if (!store.storeUpload(list, upload, &ignored)) {
+                answerText(res, 500, "the upload could not be stored");
+                return;
+            }
         }
-        answerJson(res, QJsonObject{{QStringLiteral("stored"), int(upload.films.size())},
-                                    {QStringLiteral("skipped"), skipped},
-                                    {QStringLiteral("postersRefused"), refused},
-                                    {QStringLiteral("deletionsDeferred"), int(upload.deletions.size())}});
+        QJsonObject reply{{QStringLiteral("stored"), int(upload.films.size()) - ignored},
+                          {QStringLiteral("skipped"), skipped},
+                          {QStringLiteral("stayedRemoved"), ignored},
+                          {QStringLiteral("postersRefused"), refused}};
+        if (ending) {
+            // A removal time from a clock running ahead would outlive later changes: it is never
+            // later than now here (earlier keeps a film rather than losing one).
+            const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            QString removedAt = data.value(QStringLiteral("removedAt")).toString();
+            const std::optional<QString> removedStamp = sync::serviceDateStamp(removedAt);
+            if (!removedStamp || *removedStamp > sync::serviceDateStamp(now).value_or(QString()))
+                removedAt = now;
+            const int removed = removals.empty() ? 0 : store.removeFilms(list, removals, removedAt);
+            if (removed < 0) {
+                answerText(res, 500, "the removals could not be stored");
+                return;
+            }
+            reply.insert(QStringLiteral("removed"), removed);
+            reply.insert(QStringLiteral("ended"), true);
+            leases.end(list, field(form, "run"), reply);
+        }
+        answerJson(res, reply);
     });
 
-    s.Post("/export", [&store, formAccount, formData](const httplib::Request& req, httplib::Response& res,
-                                                      const httplib::ContentReader& reader) {
+    s.Post("/export", [&store, formAccount, formData, runRequest](const httplib::Request& req,
+                                                                  httplib::Response& res,
+                                                                  const httplib::ContentReader& reader) {
         Form form;
         const qint64 account = formAccount(req, reader, form, res);
         if (!account)
@@ -367,15 +605,16 @@ void WebServer::installRoutes()
             return;
         const QJsonObject& data = *parsed;
         const qint64 list = store.listId(account, field(form, "listPath"));
+        std::optional<RunRequest> request;
+        if (!runRequest(form, list, res, request))
+            return;
         const QString token = sessionToken(req);
         if (!token.isEmpty())
             store.setSessionList(token, list);
         QStringList asked;
         QJsonArray movies;
         for (const QJsonValue& item : data.value(QStringLiteral("movies")).toArray()) {
-            const QJsonValue idValue = item.toObject().value(QStringLiteral("ID"));
-            const QString id =
-                idValue.isDouble() ? QString::number(qint64(idValue.toDouble())) : idValue.toString();
+            const QString id = idOfValue(item.toObject().value(QStringLiteral("ID")));
             if (!sync::isDigits(id) || asked.contains(id))
                 continue;
             asked.append(id);
@@ -397,12 +636,10 @@ void WebServer::installRoutes()
             movies.append(out);
         }
         answerJson(res, QJsonObject{{QStringLiteral("movies"), movies}});
-        // The films asked for stay; any other deletion of the list applies now.
-        store.applyDeletions(list, asked);
     });
 
-    s.Post("/download-poster", [&store](const httplib::Request& req, httplib::Response& res,
-                                        const httplib::ContentReader& reader) {
+    s.Post("/download-poster", [&store, &leases](const httplib::Request& req, httplib::Response& res,
+                                                 const httplib::ContentReader& reader) {
         Form form;
         if (!readForm(req, reader, form)) {
             answerText(res, 400, "a multipart form is expected");
@@ -415,8 +652,13 @@ void WebServer::installRoutes()
             return;
         }
         const QString id = field(form, "csfdId");
+        const qint64 list = store.sessionList(token);
+        // A run's poster requests keep its list; a poster is served either way.
+        std::optional<RunRequest> request;
+        if (list && leases.enter(list, field(form, "run")))
+            request.emplace(leases, list, field(form, "run"));
         std::optional<StoredPoster> poster;
-        if (const qint64 list = store.sessionList(token))
+        if (list)
             poster = store.poster(list, id);
         if (!poster)
             poster = store.posterOfAccount(account, id);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <memory>
 
 namespace httplib {
@@ -9,6 +10,7 @@ class Server;
 
 namespace vidorka::web {
 
+class RunLeases;
 class WebStore;
 
 // The synchronisation service over HTTP: the client's six requests, and a read-only web view of a
@@ -19,6 +21,11 @@ public:
     struct Options
     {
         bool registration = true; // GET / offers creating an account
+        // A synchronisation run holds its list this long after its last request; a run that
+        // stopped half-way frees the list when this has passed.
+        std::chrono::milliseconds runLease{60000};
+        // How long a request waits for another run of its list before it answers busy.
+        std::chrono::milliseconds busyWait{10000};
     };
 
     WebServer(WebStore& store, Options options);
@@ -38,6 +45,7 @@ private:
 
     WebStore& m_store;
     Options m_options;
+    std::unique_ptr<RunLeases> m_leases;
     std::unique_ptr<httplib::Server> m_server;
 };
 

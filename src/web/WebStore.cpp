@@ -1,5 +1,7 @@
 #include "web/WebStore.h"
 
+#include "sync/SyncProtocol.h"
+
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <argon2.h>
@@ -9,9 +11,6 @@ namespace vidorka::web {
 
 namespace {
 
-// argon2id at the cost OWASP suggests for interactive logins (19 MiB, 2 passes).
-constexpr uint32_t HashPasses = 2;
-constexpr uint32_t HashMemoryKiB = 19 * 1024;
 constexpr uint32_t HashLanes = 1;
 constexpr std::size_t SaltBytes = 16;
 constexpr std::size_t HashBytes = 32;
@@ -24,8 +23,10 @@ QByteArray randomBytes(std::size_t count)
     return bytes;
 }
 
-std::optional<QByteArray> hashDigest(const QString& digest)
+std::optional<QByteArray> hashDigest(const QString& digest, const HashCost& cost = {})
 {
+    const uint32_t HashPasses = cost.passes;
+    const uint32_t HashMemoryKiB = cost.memoryKiB;
     const QByteArray password = digest.toUtf8();
     const QByteArray salt = randomBytes(SaltBytes);
     QByteArray encoded(
@@ -110,6 +111,7 @@ private:
 const char* const Schema = R"sql(
 PRAGMA foreign_keys = ON;
 PRAGMA journal_mode = WAL;
+PRAGMA synchronous = NORMAL;
 CREATE TABLE IF NOT EXISTS accounts (
   id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, hash TEXT NOT NULL, settings BLOB);
 CREATE TABLE IF NOT EXISTS login_attempts (
@@ -127,10 +129,17 @@ CREATE TABLE IF NOT EXISTS posters (
   list_id INTEGER NOT NULL REFERENCES lists(id) ON DELETE CASCADE, csfd_id TEXT NOT NULL,
   content_type TEXT NOT NULL, bytes BLOB NOT NULL, updated INTEGER NOT NULL,
   PRIMARY KEY(list_id, csfd_id));
-CREATE TABLE IF NOT EXISTS pending_deletions (
+CREATE TABLE IF NOT EXISTS tombstones (
   list_id INTEGER NOT NULL REFERENCES lists(id) ON DELETE CASCADE, csfd_id TEXT NOT NULL,
-  PRIMARY KEY(list_id, csfd_id));
+  date TEXT NOT NULL, PRIMARY KEY(list_id, csfd_id));
+DROP TABLE IF EXISTS pending_deletions;
 )sql";
+
+// A service date as a comparable stamp; empty when it is not one.
+QString stampOf(const QString& date)
+{
+    return vidorka::sync::serviceDateStamp(date).value_or(QString());
+}
 
 } // namespace
 
@@ -139,7 +148,7 @@ WebStore::~WebStore()
     sqlite3_close(m_db);
 }
 
-std::unique_ptr<WebStore> WebStore::open(const QString& path, QString* error)
+std::unique_ptr<WebStore> WebStore::open(const QString& path, QString* error, HashCost cost)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db,
@@ -152,6 +161,7 @@ std::unique_ptr<WebStore> WebStore::open(const QString& path, QString* error)
     }
     sqlite3_busy_timeout(db, 5000);
     std::unique_ptr<WebStore> store(new WebStore(db));
+    store->m_hashCost = cost;
     if (!store->exec(Schema)) {
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(db));
@@ -172,7 +182,7 @@ bool WebStore::addAccount(const QString& name, const QString& digest, QString* e
             *error = QStringLiteral("the name and the password must not be empty");
         return false;
     }
-    const std::optional<QByteArray> hash = hashDigest(digest);
+    const std::optional<QByteArray> hash = hashDigest(digest, m_hashCost);
     if (!hash) {
         if (error)
             *error = QStringLiteral("the password could not be hashed");
@@ -319,12 +329,13 @@ std::optional<StoredFilm> WebStore::film(qint64 listId, const QString& csfdId)
     return StoredFilm{select.text(0), select.blob(1), select.text(2), select.integer(3) != 0};
 }
 
-bool WebStore::storeUpload(qint64 listId, const Upload& upload)
+bool WebStore::storeUpload(qint64 listId, const Upload& upload, int* ignored)
 {
     std::lock_guard lock(m_mutex);
     if (!exec("BEGIN IMMEDIATE"))
         return false;
     bool ok = true;
+    int ignoredFilms = 0;
     {
         Statement film(
             m_db, "INSERT INTO films(list_id, csfd_id, data, date) VALUES(?1, ?2, ?3, ?4) "
@@ -333,15 +344,28 @@ bool WebStore::storeUpload(qint64 listId, const Upload& upload)
             m_db, "INSERT INTO posters(list_id, csfd_id, content_type, bytes, updated) "
                   "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(list_id, csfd_id) DO UPDATE SET "
                   "content_type = excluded.content_type, bytes = excluded.bytes, updated = excluded.updated");
-        Statement deletion(m_db, "INSERT OR IGNORE INTO pending_deletions(list_id, csfd_id) VALUES(?1, ?2)");
+        Statement tombstone(m_db, "SELECT date FROM tombstones WHERE list_id = ?1 AND csfd_id = ?2");
+        Statement revive(m_db, "DELETE FROM tombstones WHERE list_id = ?1 AND csfd_id = ?2");
         Statement listDate(m_db, "UPDATE lists SET list_date = ?2 WHERE id = ?1");
-        ok = film.ok() && poster.ok() && deletion.ok() && listDate.ok();
+        ok = film.ok() && poster.ok() && tombstone.ok() && revive.ok() && listDate.ok();
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         for (const Upload::Film& f : upload.films) {
             if (!ok)
                 break;
+            tombstone.reset();
+            if (tombstone.bind(1, listId).bind(2, f.csfdId).step() == SQLITE_ROW) {
+                // A copy older than the removal stays removed; the newest action wins.
+                const QString removed = stampOf(tombstone.text(0));
+                const QString changed = stampOf(f.date);
+                if (!removed.isEmpty() && !changed.isEmpty() && changed <= removed) {
+                    ++ignoredFilms;
+                    continue;
+                }
+                revive.reset();
+                ok = revive.bind(1, listId).bind(2, f.csfdId).run();
+            }
             film.reset();
-            ok = film.bind(1, listId).bind(2, f.csfdId).bindBlob(3, f.json).bind(4, f.date).run();
+            ok = ok && film.bind(1, listId).bind(2, f.csfdId).bindBlob(3, f.json).bind(4, f.date).run();
             if (ok && f.poster) {
                 poster.reset();
                 ok = poster.bind(1, listId)
@@ -352,12 +376,6 @@ bool WebStore::storeUpload(qint64 listId, const Upload& upload)
                          .run();
             }
         }
-        for (const QString& id : upload.deletions) {
-            if (!ok)
-                break;
-            deletion.reset();
-            ok = deletion.bind(1, listId).bind(2, id).run();
-        }
         if (ok)
             ok = listDate.bind(1, listId).bind(2, upload.listDate).run();
     }
@@ -365,33 +383,63 @@ bool WebStore::storeUpload(qint64 listId, const Upload& upload)
         exec("ROLLBACK");
         return false;
     }
+    if (ignored)
+        *ignored = ignoredFilms;
     return exec("COMMIT");
 }
 
-bool WebStore::applyDeletions(qint64 listId, const QStringList& keep)
+int WebStore::removeFilms(qint64 listId, const std::vector<Removal>& removals, const QString& date)
 {
     std::lock_guard lock(m_mutex);
     if (!exec("BEGIN IMMEDIATE"))
-        return false;
+        return -1;
     bool ok = true;
+    int removed = 0;
     {
-        Statement cancel(m_db, "DELETE FROM pending_deletions WHERE list_id = ?1 AND csfd_id = ?2");
-        for (const QString& id : keep) {
-            cancel.reset();
-            ok = ok && cancel.bind(1, listId).bind(2, id).run();
+        Statement current(m_db, "SELECT date FROM films WHERE list_id = ?1 AND csfd_id = ?2");
+        Statement film(m_db, "DELETE FROM films WHERE list_id = ?1 AND csfd_id = ?2");
+        Statement poster(m_db, "DELETE FROM posters WHERE list_id = ?1 AND csfd_id = ?2");
+        Statement tombstone(m_db, "INSERT INTO tombstones(list_id, csfd_id, date) VALUES(?1, ?2, ?3) "
+                                  "ON CONFLICT(list_id, csfd_id) DO UPDATE SET date = excluded.date");
+        ok = current.ok() && film.ok() && poster.ok() && tombstone.ok();
+        for (const Removal& r : removals) {
+            if (!ok)
+                break;
+            current.reset();
+            if (current.bind(1, listId).bind(2, r.csfdId).step() != SQLITE_ROW)
+                continue; // already gone: its tombstone, if any, stays as it is
+            // Changed elsewhere after this computer last saw it: the change is newer, it stays.
+            const QString stored = stampOf(current.text(0));
+            const QString known = stampOf(r.knownDate);
+            if (stored.isEmpty() || known.isEmpty() || stored > known)
+                continue;
+            film.reset();
+            poster.reset();
+            tombstone.reset();
+            ok = film.bind(1, listId).bind(2, r.csfdId).run() &&
+                 poster.bind(1, listId).bind(2, r.csfdId).run() &&
+                 tombstone.bind(1, listId).bind(2, r.csfdId).bind(3, date).run();
+            if (ok)
+                ++removed;
         }
-        Statement posters(m_db, "DELETE FROM posters WHERE list_id = ?1 AND csfd_id IN "
-                                "(SELECT csfd_id FROM pending_deletions WHERE list_id = ?1)");
-        Statement films(m_db, "DELETE FROM films WHERE list_id = ?1 AND csfd_id IN "
-                              "(SELECT csfd_id FROM pending_deletions WHERE list_id = ?1)");
-        Statement done(m_db, "DELETE FROM pending_deletions WHERE list_id = ?1");
-        ok = ok && posters.bind(1, listId).run() && films.bind(1, listId).run() && done.bind(1, listId).run();
     }
     if (!ok) {
         exec("ROLLBACK");
-        return false;
+        return -1;
     }
-    return exec("COMMIT");
+    return exec("COMMIT") ? removed : -1;
+}
+
+std::vector<WebStore::Tombstone> WebStore::tombstones(qint64 listId)
+{
+    std::lock_guard lock(m_mutex);
+    Statement select(m_db, "SELECT csfd_id, date FROM tombstones WHERE list_id = ?1 "
+                           "ORDER BY CAST(csfd_id AS INTEGER)");
+    select.bind(1, listId);
+    std::vector<Tombstone> out;
+    while (select.step() == SQLITE_ROW)
+        out.push_back({select.text(0), select.text(1)});
+    return out;
 }
 
 std::optional<StoredPoster> WebStore::poster(qint64 listId, const QString& csfdId)

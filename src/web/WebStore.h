@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,10 +43,18 @@ struct LoginCheck
     qint64 accountId = 0;
 };
 
+// The argon2id cost of new accounts' hashes: by default what OWASP suggests for interactive logins
+// (19 MiB, 2 passes). A hash keeps its cost, so a lower one suits only throw-away stores.
+struct HashCost
+{
+    uint32_t memoryKiB = 19 * 1024;
+    uint32_t passes = 2;
+};
+
 // The service's storage in one SQLite file: accounts with argon2id hashes of the clients'
 // digests, login attempts per name and day, sessions, lists per account and list path, films,
-// posters, deferred deletions and display settings. Every statement is parametrised. Thread-safe
-// (one connection behind a mutex).
+// posters, tombstones of films a person removed, and display settings. Every statement is parametrised.
+// Thread-safe (one connection behind a mutex).
 class WebStore final
 {
 public:
@@ -56,7 +65,7 @@ public:
     WebStore& operator=(const WebStore&) = delete;
 
     // Opens or creates the database; nothing (with the reason) when it cannot.
-    static std::unique_ptr<WebStore> open(const QString& path, QString* error = nullptr);
+    static std::unique_ptr<WebStore> open(const QString& path, QString* error = nullptr, HashCost cost = {});
 
     // A new account; false when the name is taken or empty. digest is what clients send.
     bool addAccount(const QString& name, const QString& digest, QString* error = nullptr);
@@ -85,8 +94,9 @@ public:
     std::vector<StoredFilm> films(qint64 listId);
     std::optional<StoredFilm> film(qint64 listId, const QString& csfdId);
 
-    // One upload in one transaction: the films upserted by id (a poster replaces the old one),
-    // then the deletions deferred until the list's next download or check.
+    // One upload in one transaction: the films upserted by id (a poster replaces the old one).
+    // A film with a tombstone is taken only when it changed after the removal (and the tombstone
+    // goes); an older copy stays removed. ignored counts those.
     struct Upload
     {
         struct Film
@@ -97,12 +107,27 @@ public:
             std::optional<StoredPoster> poster;
         };
         std::vector<Film> films;
-        QStringList deletions;
         QString listDate;
     };
-    bool storeUpload(qint64 listId, const Upload& upload);
-    // Applies the deferred deletions except those of ids asked for (which are kept).
-    bool applyDeletions(qint64 listId, const QStringList& keep);
+    bool storeUpload(qint64 listId, const Upload& upload, int* ignored = nullptr);
+
+    // A film a person removed on a computer: its id, and its change time when that computer
+    // last synchronised (the proof that nobody changed it since).
+    struct Removal
+    {
+        QString csfdId;
+        QString knownDate;
+    };
+    // Deletes in one transaction each film whose stored date is not later than its known date,
+    // with its poster, and leaves a tombstone (id, date). A film changed since stays. Returns the
+    // number of films deleted, or -1 on failure.
+    int removeFilms(qint64 listId, const std::vector<Removal>& removals, const QString& date);
+    struct Tombstone
+    {
+        QString csfdId;
+        QString date;
+    };
+    std::vector<Tombstone> tombstones(qint64 listId);
 
     std::optional<StoredPoster> poster(qint64 listId, const QString& csfdId);
     // The poster of the id in any list of the account (newest first).
@@ -116,6 +141,7 @@ private:
     bool exec(const char* sql);
 
     sqlite3* m_db = nullptr;
+    HashCost m_hashCost;
     std::mutex m_mutex;
 };
 

@@ -287,6 +287,20 @@ TEST_F(MissingFilesTest, RemoveMissingRemovesEveryFilmWithoutFilesAfterAYes)
     EXPECT_EQ(films.cell(1, Col::Title), QStringLiteral("Má"));
 }
 
+TEST_F(MissingFilesTest, RemovingFromASynchronisedListSaysTheFilmsGoEverywhere)
+{
+    addFilm(QStringLiteral("A"), QString());
+    prompter.addAnswer(Answer::No);
+    RemovalResult r = Odebrat(films, 1, false, prompter, ignored, true);
+    EXPECT_TRUE(r.removedRows.empty());
+    EXPECT_EQ(films.filmCount(), 1);
+    EXPECT_TRUE(prompter.questions().constLast().text.contains(QStringLiteral("i na ostatních počítačích")));
+
+    prompter.addAnswer(Answer::Yes);
+    r = Odebrat(films, 1, false, prompter, ignored, true);
+    EXPECT_EQ(films.filmCount(), 0);
+}
+
 TEST_F(MissingFilesTest, RemovingFilmsDeletesOnlyFilesAfterAYes)
 {
     const QString a = file(QStringLiteral("a.avi"), 1);

@@ -168,9 +168,12 @@ TEST_F(ListFileTest, MissingListOffersItsBackupOrAnotherList)
     lists.backups().Vytvorit_zalohu(p);
     QFile::remove(p);
     settings.seznamy = p + u"|/x/Jiny.xls|"_s;
+    // What the list held at a later synchronisation no longer describes the restored file.
+    writeFile(syncMemoryPath(data(), p), "1\t20260301000000\n");
 
     prompter.addAnswer(1); // "&Obnovit"
     EXPECT_TRUE(open(p));
+    EXPECT_FALSE(QFile::exists(syncMemoryPath(data(), p)));
     ASSERT_EQ(prompter.questions().size(), 1);
     const Question& q = prompter.questions()[0];
     EXPECT_EQ(q.caption, u"Otevření seznamu"_s);

@@ -99,7 +99,9 @@ TEST(SyncCli, RunSendsTheListAndWritesWhatCameBack)
 
     const QString first = dir.filePath(QStringLiteral("a/Moje.xls"));
     test::writeFile(first, {});
-    ASSERT_TRUE(writeListFile(first, {row("1", "Jedna"), row("2", "Dva")}));
+    FilmRecord withoutAddress = row("9", "Bez adresy");
+    withoutAddress[Col::Url].clear();
+    ASSERT_TRUE(writeListFile(first, {row("1", "Jedna"), row("2", "Dva"), withoutAddress}));
     const QStringList args{QStringLiteral("sync"),
                            QStringLiteral("run"),
                            first,
@@ -111,6 +113,7 @@ TEST(SyncCli, RunSendsTheListAndWritesWhatCameBack)
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_EQ(run.json.value(QStringLiteral("sent")).toInt(), 2);
     EXPECT_EQ(run.json.value(QStringLiteral("fetched")).toInt(), 0);
+    EXPECT_EQ(run.json.value(QStringLiteral("withoutCsfdAddress")).toInt(), 1);
 
     // A film added to the service's copy from elsewhere comes down and is written into the file.
     const qint64 list = store->listId(store->accountId(QStringLiteral("eva")), first);
@@ -124,9 +127,23 @@ TEST(SyncCli, RunSendsTheListAndWritesWhatCameBack)
     EXPECT_EQ(run.json.value(QStringLiteral("fetched")).toInt(), 1);
     const std::optional<LoadedList> read = readListFile(first);
     ASSERT_TRUE(read);
-    ASSERT_EQ(read->films.size(), 3u);
-    EXPECT_EQ(read->films[2][Col::Title], QStringLiteral("Tři \"uvozovky\""));
-    EXPECT_EQ(read->films[2][Col::Changed], QStringLiteral("20240303030303"));
+    ASSERT_EQ(read->films.size(), 4u);
+    EXPECT_EQ(read->films[3][Col::Title], QStringLiteral("Tři \"uvozovky\""));
+    EXPECT_EQ(read->films[3][Col::Changed], QStringLiteral("20240303030303"));
+
+    // A new computer (its own data folder) with an empty list of the same path fetches
+    // everything and removes nothing.
+    ASSERT_TRUE(writeListFile(first, {}));
+    QStringList newComputer = args;
+    newComputer.last() = dir.filePath(QStringLiteral("data-b"));
+    run = cli(newComputer, "heslo123\n", base);
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(run.json, QJsonObject({{QStringLiteral("sent"), 0},
+                                     {QStringLiteral("fetched"), 3},
+                                     {QStringLiteral("removedHere"), 0},
+                                     {QStringLiteral("removedThere"), 0},
+                                     {QStringLiteral("withoutCsfdAddress"), 0}}));
+    EXPECT_EQ(readListFile(first)->films.size(), 3u);
 
     // A wrong password fails with the service's message.
     run = cli(args, "spatne\n", base);

@@ -1,4 +1,5 @@
 // The client's chain against a running vidorka-web on 127.0.0.1.
+#include "core/ListNames.h"
 #include "core/Settings.h"
 #include "support/FakeHttpServer.h"
 #include "support/FilmBuilder.h"
@@ -63,6 +64,10 @@ struct Computer
         const bool ok = chain.run();
         counts = chain.counts();
         error = chain.error();
+        // The list is saved at once, and its memory with it.
+        if (chain.memory()) {
+            EXPECT_TRUE(writeSyncMemory(syncMemoryPath(dir.path(), ListPath), *chain.memory()));
+        }
         return ok;
     }
 
@@ -87,7 +92,9 @@ protected:
         store = web::WebStore::open(dir.filePath(QStringLiteral("web.sqlite")));
         ASSERT_TRUE(store);
         ASSERT_TRUE(store->addAccount(QStringLiteral("eva"), passwordDigest(Password)));
-        server = std::make_unique<web::WebServer>(*store, web::WebServer::Options{});
+        web::WebServer::Options options;
+        options.busyWait = std::chrono::milliseconds(200);
+        server = std::make_unique<web::WebServer>(*store, options);
         port = server->bind(QStringLiteral("127.0.0.1"), 0);
         ASSERT_GT(port, 0);
         thread = std::thread([this] { server->listen(); });
@@ -137,7 +144,8 @@ TEST_F(SyncService, TwoComputersConvergeWithPostersAndVerbatimTexts)
     test::writeFile(a.posterPath(QStringLiteral("1.jpg")), Jpeg);
     a.prompter.addAnswer(Answer::Ok);
     ASSERT_TRUE(a.sync()) << qPrintable(a.error);
-    EXPECT_EQ(lastText(a.prompter), QStringLiteral("Synchronizace dokončena."));
+    EXPECT_EQ(lastText(a.prompter), QStringLiteral("Synchronizace dokončena.\rOdesláno filmů: 2, staženo: 0, "
+                                                   "odebráno zde: 0, odebráno na Vidorka.com: 0."));
     EXPECT_EQ(a.counts.sent, 2);
     ASSERT_EQ(serviceFilms().size(), 2u);
     EXPECT_EQ(titleOf(serviceFilms()[0]), SqlTitle);
@@ -172,7 +180,7 @@ TEST_F(SyncService, TwoComputersConvergeWithPostersAndVerbatimTexts)
     // Nothing changed anywhere: only login and check, then the message.
     b.prompter.addAnswer(Answer::Ok);
     ASSERT_TRUE(b.sync());
-    EXPECT_EQ(b.counts.sent + b.counts.fetched + b.counts.removed, 0);
+    EXPECT_EQ(b.counts.sent + b.counts.fetched + b.counts.removedHere + b.counts.removedThere, 0);
     EXPECT_EQ(lastText(b.prompter), QStringLiteral("Synchronizace dokončena."));
 }
 
@@ -205,53 +213,107 @@ TEST_F(SyncService, ALaterLocalChangeGoesUpAndALaterServiceChangeComesDown)
     EXPECT_EQ(a.films.cell(1, Col::Changed), QStringLiteral("20240301000000"));
 }
 
-TEST_F(SyncService, AFilmRemovedOnOneComputerStaysOnTheService)
+TEST_F(SyncService, AFilmRemovedOnOneComputerGoesFromEveryComputerUnlessChangedLater)
 {
     Computer a(base());
-    a.films.appendFilm(row(QStringLiteral("1"), QStringLiteral("Jedna")));
-    a.films.appendFilm(row(QStringLiteral("2"), QStringLiteral("Dva")));
+    for (const char* id : {"1", "2", "3", "4"})
+        a.films.appendFilm(row(QString::fromLatin1(id), QStringLiteral("Film")));
     a.prompter.addAnswer(Answer::Ok);
     ASSERT_TRUE(a.sync());
+    Computer b(base());
+    b.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(b.sync());
+    ASSERT_EQ(b.films.filmCount(), 4);
 
-    a.films.removeFilm(2);
+    // b changes 4 and synchronises; a, which has not seen that change, removes 2, 3 and 4.
+    const int four = b.films.findInUrls(url(QStringLiteral("4")));
+    b.films.setCell(four, Col::Changed, QStringLiteral("20240201000000"));
+    b.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(b.sync());
+    for (const char* id : {"2", "3", "4"})
+        a.films.removeFilm(a.films.findInUrls(url(QString::fromLatin1(id))));
+    a.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(a.sync()) << qPrintable(a.error);
+    // 4 changed since a last saw it: that change is newer, 4 comes back.
+    EXPECT_EQ(a.counts.removedThere, 2);
+    EXPECT_EQ(a.counts.fetched, 1);
+    std::vector<web::StoredFilm> left = serviceFilms();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].csfdId, QStringLiteral("1"));
+    EXPECT_EQ(left[1].csfdId, QStringLiteral("4"));
+
+    // b rates 3 after the removal: 2 goes from b, 3 stays and goes back to the service.
+    const int three = b.films.findInUrls(url(QStringLiteral("3")));
+    b.films.setCell(three, Col::UserRating, QStringLiteral("5"));
+    b.films.setCell(three, Col::Changed, QStringLiteral("20240701000000"));
+    b.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(b.sync()) << qPrintable(b.error);
+    EXPECT_EQ(b.counts.removedHere, 1);
+    EXPECT_EQ(b.counts.sent, 1);
+    EXPECT_EQ(b.films.findInUrls(url(QStringLiteral("2"))), 0);
     a.prompter.addAnswer(Answer::Ok);
     ASSERT_TRUE(a.sync());
-    EXPECT_EQ(a.counts.removed, 1);
-    EXPECT_EQ(a.counts.fetched, 1);
-    EXPECT_EQ(a.films.filmCount(), 2);
-    EXPECT_EQ(serviceFilms().size(), 2u);
+    EXPECT_EQ(a.films.cell(a.films.findInUrls(url(QStringLiteral("3"))), Col::UserRating),
+              QStringLiteral("5"));
+    EXPECT_EQ(serviceFilms().size(), 3u);
+    EXPECT_EQ(a.films.filmCount(), 3);
+    EXPECT_EQ(b.films.filmCount(), 3);
+
+    // An older copy of 2 from a computer that knows nothing of the removal stays removed.
+    Computer old(base());
+    old.films.appendFilm(row(QStringLiteral("2"), QStringLiteral("Film")));
+    old.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(old.sync());
+    EXPECT_EQ(old.counts.removedHere, 1);
+    EXPECT_EQ(serviceFilms().size(), 3u);
 }
 
-TEST_F(SyncService, DeferredDeletionsApplyAfterTheDownloadOrAtTheNextCheck)
+TEST_F(SyncService, ARunHoldsItsListFromTheCheckToItsEnd)
 {
-    const qint64 list = store->listId(store->accountId(QStringLiteral("eva")), ListPath);
-    web::WebStore::Upload upload;
-    for (const char* id : {"1", "2", "3"})
-        upload.films.push_back(
-            {QString::fromLatin1(id), "{}", QStringLiteral("2024-01-01 00:00:00"), std::nullopt});
-    ASSERT_TRUE(store->storeUpload(list, upload));
+    httplib::Client client("127.0.0.1", port);
+    auto post = [&](const char* path, const std::string& run,
+                    std::initializer_list<std::pair<const char*, std::string>> more = {}) {
+        httplib::MultipartFormDataItems form{{"username", "eva", "", ""},
+                                             {"password", passwordDigest(Password).toStdString(), "", ""},
+                                             {"listPath", ListPath.toStdString(), "", ""},
+                                             {"data", R"({"movies":[],"moviesToDelete":[]})", "", ""}};
+        if (!run.empty())
+            form.push_back({"run", run, "", ""});
+        for (const auto& [name, value] : more)
+            form.push_back({name, value, "", ""});
+        return client.Post(path, form);
+    };
+    const std::string first(32, 'a');
+    const std::string second(32, 'b');
+    httplib::Result r = post("/check", first);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(r->body)).object().value(u"run").toString(),
+              QString::fromStdString(first));
 
-    web::WebStore::Upload deletions;
-    deletions.deletions = {QStringLiteral("1"), QStringLiteral("2")};
-    ASSERT_TRUE(store->storeUpload(list, deletions));
-    EXPECT_EQ(store->films(list).size(), 3u); // nothing deleted on upload
+    // Another run is told to come back; an older program that names no run is refused; a request
+    // of a run the service does not know is refused.
+    r = post("/check", second);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(r->body)).object().value(u"busy").toBool());
+    r = post("/export", {});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 503);
+    r = post("/import", second, {{"end", "1"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 409);
 
-    // The download asked for 2: 2 stays, 1 goes.
-    ASSERT_TRUE(store->applyDeletions(list, {QStringLiteral("2")}));
-    std::vector<web::StoredFilm> left = store->films(list);
-    ASSERT_EQ(left.size(), 2u);
-    EXPECT_EQ(left[0].csfdId, QStringLiteral("2"));
-
-    // No download followed: the next check applies them.
-    deletions.deletions = {QStringLiteral("3")};
-    ASSERT_TRUE(store->storeUpload(list, deletions));
-    Computer c(base());
-    c.films.appendFilm(row(QStringLiteral("2"), QStringLiteral("Dva")));
-    c.prompter.addAnswer(Answer::Ok);
-    ASSERT_TRUE(c.sync());
-    left = store->films(list);
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].csfdId, QStringLiteral("2"));
+    // The check repeated by the run itself is its own; its end frees the list.
+    r = post("/check", first);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    r = post("/import", first, {{"end", "1"}});
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(
+        QJsonDocument::fromJson(QByteArray::fromStdString(r->body)).object().value(u"ended").toBool());
+    r = post("/check", second);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(r->body)).object().value(u"run").toString(),
+              QString::fromStdString(second));
 }
 
 TEST_F(SyncService, WrongPasswordsCountDownPerAccountAndDayAndClearTheDigest)

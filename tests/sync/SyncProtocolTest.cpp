@@ -225,6 +225,49 @@ TEST(Check, MalformedRepliesFailAndBadFilmsAreSkipped)
     EXPECT_TRUE(plan->removeList.isEmpty());
 }
 
+TEST(Check, RemovalsNeedARunAMemoryAndNoLaterChange)
+{
+    // Local film 1; the service holds 2 and a tombstone of 1.
+    const std::vector<FilmRecord> rows{row(QStringLiteral("1"), QStringLiteral("20240101120000"))};
+    const struct
+    {
+        const char* name;
+        bool run;           // the service knows runs
+        const char* memory; // 2's change time at the last sync; nullptr: first sync
+        const char* date2;  // 2's date on the service
+        const char* removed1;
+        bool removeThere2;
+        bool removeHere1;
+    } cases[] = {
+        {"removed here, unchanged there", true, "20240101120000", "2024-01-01 12:00:00",
+         "2024-03-01 00:00:00", true, true},
+        {"first sync", true, nullptr, "2024-01-01 12:00:00", "2024-03-01 00:00:00", false, true},
+        {"changed there since", true, "20240101120000", "2024-02-01 00:00:00", "2024-03-01 00:00:00", false,
+         true},
+        {"changed here after the removal", true, "20240101120000", "2024-01-01 12:00:00",
+         "2023-12-01 00:00:00", true, false},
+        {"service without runs", false, "20240101120000", "2024-01-01 12:00:00", "2024-03-01 00:00:00", false,
+         false},
+    };
+    for (const auto& c : cases) {
+        QByteArray reply = R"({"movies":[{"csfdId":"2","date":")" + QByteArray(c.date2) +
+                           R"("}],"removed":[{"csfdId":"1","date":")" + QByteArray(c.removed1) + R"("}])";
+        reply += c.run ? R"(,"run":"abc"})" : "}";
+        SyncMemory memory;
+        if (c.memory)
+            memory.insert(QStringLiteral("2"), QString::fromLatin1(c.memory));
+        CheckContext context;
+        context.memory = c.memory ? &memory : nullptr;
+        const std::optional<CheckPlan> plan =
+            planCheck(reply, rows, Domain, at("2024-06-01 00:00:00"), nullptr, context);
+        ASSERT_TRUE(plan) << c.name;
+        EXPECT_EQ(!plan->removedThere.empty(), c.removeThere2) << c.name;
+        EXPECT_EQ(plan->fetchList.contains(QStringLiteral("2")), !c.removeThere2) << c.name;
+        EXPECT_EQ(!plan->rowsToRemove.empty(), c.removeHere1) << c.name;
+        EXPECT_EQ(plan->sendList.contains(url(QStringLiteral("1"))), !c.removeHere1) << c.name;
+    }
+}
+
 TEST(Upload, JsonHasTheMembersInOrderNoRawLineFeedAndPostersThatExist)
 {
     QTemporaryDir dir;

@@ -95,7 +95,8 @@ void FileCommands::showRelocation()
 
 void FileCommands::Odebrat(int currentRow, bool deleteFiles)
 {
-    const RemovalResult result = vidorka::Odebrat(m_films, currentRow, deleteFiles, m_prompter, *m_ignored);
+    const RemovalResult result = vidorka::Odebrat(m_films, currentRow, deleteFiles, m_prompter, *m_ignored,
+                                                  m_synchronised && m_synchronised());
     if (result.removedRows.empty())
         return;
     FilesChange change;

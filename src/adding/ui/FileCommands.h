@@ -64,6 +64,8 @@ public:
     // Odebrat: "&Odebrat"/Delete with false, "O&debrat a smazat soubory" with true. currentRow is
     // the current film's row in the list, used when no film is marked.
     void Odebrat(int currentRow, bool deleteFiles);
+    // Tells whether the open list is synchronised, so that removing says where else films go.
+    void setSynchronisedQuery(std::function<bool()> query) { m_synchronised = std::move(query); }
 
     bool ignoredMissingEnabled() const;
     // For tests: the volumes that count as connected.
@@ -80,6 +82,7 @@ private:
     Prompter& m_prompter;
     FileChooser& m_chooser;
     std::unique_ptr<IgnoredMissing> m_ignored;
+    std::function<bool()> m_synchronised;
     std::unique_ptr<VolumeProbe> m_systemVolumes;
     const VolumeProbe* m_volumes;
     std::unique_ptr<Relocation> m_relocation;

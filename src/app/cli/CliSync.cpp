@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Endpoints.h"
 #include "core/FilmList.h"
+#include "core/ListNames.h"
 #include "core/Prompter.h"
 #include "core/UiDispatcher.h"
 #include "sync/SyncChain.h"
@@ -97,10 +98,17 @@ int run(const QStringList& arguments)
         if (!writeListFile(path, films.films(), &error))
             return fail(ExitFailure, path + QStringLiteral(": ") + error);
     }
+    // The list file holds what the chain ended with: now the memory may say so.
+    if (chain.memory() && !sync::writeSyncMemory(syncMemoryPath(line.dataDir(), path), *chain.memory()))
+        return fail(ExitFailure,
+                    syncMemoryPath(line.dataDir(), path) + QStringLiteral(": cannot be written"));
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    out["sent"] = chain.counts().sent;
-    out["removed"] = chain.counts().removed;
-    out["fetched"] = chain.counts().fetched;
+    const sync::SyncCounts& counts = chain.counts();
+    out["sent"] = counts.sent;
+    out["fetched"] = counts.fetched;
+    out["removedHere"] = counts.removedHere;
+    out["removedThere"] = counts.removedThere;
+    out["withoutCsfdAddress"] = counts.withoutCsfdAddress;
     printJson(out);
     return ExitOk;
 }

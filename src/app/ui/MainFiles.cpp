@@ -30,6 +30,7 @@
 #include "csfd/ui/AlternativeTitlesWindows.h"
 #include "csfd/ui/Nacitani_dat_f.h"
 #include "csfd/ui/Zmenit_nazev_f.h"
+#include "sync/SyncController.h"
 
 #include <QComboBox>
 
@@ -42,6 +43,7 @@ void TForm1::buildFiles()
     m_fileCommands = new FileCommands(*m_films, m_settings, *m_prompter, *m_chooser, *m_uiDispatcher,
                                       lists.list(Companion::IgnoredMissing), this,
                                       [this](const FilesChange& change) { filesChanged(change); });
+    m_fileCommands->setSynchronisedQuery([this] { return m_sync && m_sync->listSynchronised(); });
     m_commands->onTriggered(Command::Remove,
                             [this] { m_fileCommands->Odebrat(m_grid->currentFilmRow(), false); });
     m_commands->onTriggered(Command::RemoveAndDelete,

@@ -262,6 +262,8 @@ void TForm1::showOpenListDialogLater()
 
 void TForm1::companionListsLoaded()
 {
+    if (m_sync)
+        m_sync->listOpened();
     const CompanionLists& lists = m_listFile->companions();
     m_commands->setEnabled(Command::SearchWatched, !lists.list(Companion::WatchedFolders).isEmpty());
     m_commands->setEnabled(Command::IgnoredMissing, !lists.list(Companion::IgnoredMissing).isEmpty());

@@ -38,6 +38,11 @@ void TForm1::buildSync()
     m_commands->onTriggered(Command::Sync, [this] { m_sync->Synchronizovat(); });
 }
 
+void TForm1::listSaved(const QString& path)
+{
+    m_sync->listSaved(path);
+}
+
 TemplateEditorGroup& TForm1::templates()
 {
     // The settings dialog shows the same editors; copying needs only their templates.

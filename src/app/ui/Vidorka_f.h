@@ -237,6 +237,7 @@ private:
     void companionListsLoaded() override;
     void checkFiles() override;
     void focusGrid() override;
+    void listSaved(const QString& path) override;
 
     // SettingsDialogHost
     void buildSettingsDialog();

@@ -185,8 +185,11 @@ TEST_F(SyncWindows, TheWindowRunsTheChainEvenAfterEscAndClosesAtItsEnd)
     clock.advance(100);
     ASSERT_TRUE(ended.wait(20000));
     EXPECT_TRUE(ended.constFirst().constFirst().toBool());
-    EXPECT_EQ(lastText(prompter), u"Synchronizace dokončena."_s);
+    EXPECT_EQ(lastText(prompter),
+              u"Synchronizace dokončena.\rOdesláno filmů: 2, staženo: 0, odebráno zde: 0, "
+              u"odebráno na Vidorka.com: 0."_s);
     EXPECT_EQ(controller->lastCounts().sent, 2);
+    EXPECT_TRUE(controller->listSynchronised()); // its removals will reach the other computers
     EXPECT_EQ(store->films(store->listId(store->accountId(u"eva"_s), ListPath)).size(), 2u);
     EXPECT_FALSE(controller->running());
     EXPECT_TRUE(group->uploadButton()->isEnabled());
@@ -241,7 +244,7 @@ TEST_F(SyncWindows, ClosingTheProgramDuringARunWaitsForItsEnd)
     clock.advance(100);
     ASSERT_TRUE(closeAgain.wait(20000));
     EXPECT_EQ(closeAgain.size(), 1);
-    EXPECT_EQ(lastText(prompter), u"Synchronizace dokončena."_s);
+    EXPECT_TRUE(lastText(prompter).startsWith(u"Synchronizace dokončena.\rOdesláno filmů: 1,"_s));
     EXPECT_FALSE(controller->closePending());
     EXPECT_EQ(controller->closeRequested(), SyncController::CloseStep::Close);
 }
