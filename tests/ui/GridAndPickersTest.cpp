@@ -171,6 +171,13 @@ TEST_F(GridAndPickersTest, TabWalksTheFilterBoxesAndThePickerWithoutTraps)
     }
     EXPECT_TRUE(reached.contains(u"Pouze vybrané"_s)) << reached.join(u'|').toStdString();
     EXPECT_TRUE(reached.contains(u"OK"_s)) << reached.join(u'|').toStdString();
+    QTest::keyClick(genres, Qt::Key_Escape);
+    ASSERT_FALSE(genres->isVisible());
+
+    // Enter opens a picker too.
+    bar->countriesBox()->setFocus();
+    QTest::keyClick(bar->countriesBox(), Qt::Key_Return);
+    EXPECT_TRUE(window->picker(false)->isVisible());
 }
 
 TEST_F(GridAndPickersTest, CountryPickerListsWholeEntriesAndMatchesThem)

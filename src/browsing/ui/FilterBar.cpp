@@ -527,9 +527,7 @@ bool FilterBar::eventFilter(QObject* watched, QEvent* event)
             // Tab walks past the box, and modifiers alone or with Alt or Ctrl belong to the window.
             if (!opensPicker(*key))
                 return false;
-            if (enter)
-                emit focusGridRequested();
-            else if (key->key() != Qt::Key_Escape)
+            if (key->key() != Qt::Key_Escape)
                 emit pickerRequested(edit == m_genres);
             return true;
         }
