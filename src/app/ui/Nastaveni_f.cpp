@@ -137,9 +137,7 @@ SettingsDialog::SettingsDialog(Settings& settings, Prompter& prompter, SettingsD
     m_launcher =
         named(new QPushButton(SettingsTexts::CreateLauncher.toString(), this), SettingsTexts::CreateLauncher);
     m_ok = named(new QPushButton(SettingsTexts::Ok.toString(), this), SettingsTexts::Ok);
-    // Enter closes the dialog wherever it is pressed (see keyPressEvent), also on these buttons.
-    m_launcher->setAutoDefault(false);
-    m_ok->setAutoDefault(false);
+
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_launcher, &QPushButton::clicked, this, [this] {
         m_logic.createLauncher();
@@ -155,6 +153,10 @@ SettingsDialog::SettingsDialog(Settings& settings, Prompter& prompter, SettingsD
     content->setLayout(columns);
     m_scroll = new QScrollArea(this);
     m_scroll->setWidget(content);
+    // Enter closes the dialog wherever it is pressed (see keyPressEvent), also on a button; no
+    // button may look like the one Enter presses.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
