@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sys/socket.h>
 
 namespace vidorka::web {
 
@@ -344,6 +345,12 @@ WebServer::WebServer(WebStore& store, Options options)
     // Replies are small and written in pieces: without this each waits for the client's
     // delayed acknowledgement.
     m_server->set_tcp_nodelay(true);
+    // The library's default shares the port (SO_REUSEPORT): a second service on it would take half
+    // of the logins. Only a quick restart over connections still closing is allowed.
+    m_server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     installRoutes();
 }
 

@@ -3,9 +3,12 @@
 #include "sync/SyncProtocol.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QRandomGenerator>
 #include <argon2.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace vidorka::web {
 
@@ -150,6 +153,13 @@ WebStore::~WebStore()
 
 std::unique_ptr<WebStore> WebStore::open(const QString& path, QString* error, HashCost cost)
 {
+    // A new database holds password digests and people's lists: readable by its owner only. SQLite
+    // gives its journal files the database's permissions.
+    if (!path.isEmpty() && path != u":memory:" && !path.startsWith(u"file:")) {
+        const QByteArray file = QFile::encodeName(path);
+        if (const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0)
+            ::close(fd);
+    }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,

@@ -12,6 +12,7 @@
 #include "web/WebServer.h"
 #include "web/WebStore.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -453,4 +454,24 @@ TEST(SyncClient, ACheckReplyThatIsNoListEndsTheChainWithoutUpload)
     EXPECT_FALSE(a.sync());
     EXPECT_TRUE(a.prompter.questions().isEmpty());
     EXPECT_EQ(service.hits(QStringLiteral("/import")), 0);
+}
+
+// A home server's service keeps its database to itself and its port to itself.
+TEST(WebServiceHost, TheDatabaseIsTheOwnersAndASecondServiceCannotShareThePort)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("web.sqlite"));
+    std::unique_ptr<web::WebStore> store = web::WebStore::open(path);
+    ASSERT_TRUE(store);
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    EXPECT_EQ(QFile::permissions(path) & others, QFileDevice::Permissions());
+
+    web::WebServer first(*store, web::WebServer::Options{});
+    const int port = first.bind(QStringLiteral("127.0.0.1"), 0);
+    ASSERT_GT(port, 0);
+    std::unique_ptr<web::WebStore> otherStore =
+        web::WebStore::open(dir.filePath(QStringLiteral("other.sqlite")));
+    web::WebServer second(*otherStore, web::WebServer::Options{});
+    EXPECT_EQ(second.bind(QStringLiteral("127.0.0.1"), port), -1);
 }
