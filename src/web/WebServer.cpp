@@ -228,7 +228,8 @@ QString sessionToken(const httplib::Request& req)
 std::string sessionCookieHeader(const QString& token)
 {
     return std::string(SessionCookie) + '=' + token.toStdString() +
-           "; Path=/; Secure; HttpOnly; SameSite=Strict";
+           "; Path=/; Max-Age=" + std::to_string(web::WebStore::SessionIdleSeconds) +
+           "; Secure; HttpOnly; SameSite=Strict";
 }
 
 void answerText(httplib::Response& res, int status, const QByteArray& text)
@@ -756,7 +757,8 @@ void WebServer::installRoutes()
                webLogin(name, password, res);
            });
 
-    s.Post("/logout", [](const httplib::Request&, httplib::Response& res) {
+    s.Post("/logout", [&store](const httplib::Request& req, httplib::Response& res) {
+        store.endSession(sessionToken(req));
         res.set_header("Set-Cookie", std::string(SessionCookie) + "=; Path=/; Max-Age=0; Secure; HttpOnly");
         res.set_redirect("/", 303);
     });

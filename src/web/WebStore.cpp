@@ -2,6 +2,7 @@
 
 #include "sync/SyncProtocol.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
@@ -17,7 +18,13 @@ namespace {
 constexpr uint32_t HashLanes = 1;
 constexpr std::size_t SaltBytes = 16;
 constexpr std::size_t HashBytes = 32;
-constexpr qint64 SessionSeconds = 30 * 24 * 3600;
+constexpr qint64 SessionSeconds = WebStore::SessionIdleSeconds;
+
+// Sessions are kept by a digest of their token: a copy of the database opens no session.
+QString tokenDigest(const QString& token)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
 
 QByteArray randomBytes(std::size_t count)
 {
@@ -265,7 +272,7 @@ QString WebStore::createSession(qint64 accountId)
     Statement expire(m_db, "DELETE FROM sessions WHERE created < ?1");
     expire.bind(1, now - SessionSeconds).run();
     Statement insert(m_db, "INSERT INTO sessions(token, account_id, created) VALUES(?1, ?2, ?3)");
-    insert.bind(1, token).bind(2, accountId).bind(3, now).run();
+    insert.bind(1, tokenDigest(token)).bind(2, accountId).bind(3, now).run();
     return token;
 }
 
@@ -273,24 +280,50 @@ qint64 WebStore::sessionAccount(const QString& token)
 {
     if (token.isEmpty())
         return 0;
+    const QString digest = tokenDigest(token);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
     std::lock_guard lock(m_mutex);
-    Statement select(m_db, "SELECT account_id FROM sessions WHERE token = ?1 AND created >= ?2");
-    select.bind(1, token).bind(2, QDateTime::currentSecsSinceEpoch() - SessionSeconds);
-    return select.step() == SQLITE_ROW ? select.integer(0) : 0;
+    qint64 account = 0;
+    qint64 lastUse = 0;
+    {
+        Statement select(m_db, "SELECT account_id, created FROM sessions WHERE token = ?1 AND created >= ?2");
+        select.bind(1, digest).bind(2, now - SessionSeconds);
+        if (select.step() != SQLITE_ROW)
+            return 0;
+        account = select.integer(0);
+        lastUse = select.integer(1);
+    }
+    // "created" holds the last use, renewed at most hourly (a page asks for many posters): a
+    // session ends after 30 days without one.
+    if (now - lastUse > 3600) {
+        Statement touch(m_db, "UPDATE sessions SET created = ?2 WHERE token = ?1");
+        touch.bind(1, digest).bind(2, now).run();
+    }
+    return account;
+}
+
+void WebStore::endSession(const QString& token)
+{
+    if (token.isEmpty())
+        return;
+    const QString digest = tokenDigest(token);
+    std::lock_guard lock(m_mutex);
+    Statement remove(m_db, "DELETE FROM sessions WHERE token = ?1");
+    remove.bind(1, digest).run();
 }
 
 void WebStore::setSessionList(const QString& token, qint64 listId)
 {
     std::lock_guard lock(m_mutex);
     Statement update(m_db, "UPDATE sessions SET list_id = ?2 WHERE token = ?1");
-    update.bind(1, token).bind(2, listId).run();
+    update.bind(1, tokenDigest(token)).bind(2, listId).run();
 }
 
 qint64 WebStore::sessionList(const QString& token)
 {
     std::lock_guard lock(m_mutex);
     Statement select(m_db, "SELECT list_id FROM sessions WHERE token = ?1");
-    return select.bind(1, token).step() == SQLITE_ROW ? select.integer(0) : 0;
+    return select.bind(1, tokenDigest(token)).step() == SQLITE_ROW ? select.integer(0) : 0;
 }
 
 qint64 WebStore::listId(qint64 accountId, const QString& path)

@@ -59,6 +59,8 @@ class WebStore final
 {
 public:
     static constexpr int AttemptsPerDay = 5;
+    // A session ends after this long without a request.
+    static constexpr qint64 SessionIdleSeconds = 30 * 24 * 3600;
 
     ~WebStore();
     WebStore(const WebStore&) = delete;
@@ -77,6 +79,8 @@ public:
     QString createSession(qint64 accountId);
     // The account of a live session, 0 when none.
     qint64 sessionAccount(const QString& token);
+    // Logging out: the token opens nothing any more.
+    void endSession(const QString& token);
     void setSessionList(const QString& token, qint64 listId);
     qint64 sessionList(const QString& token);
 

@@ -408,6 +408,35 @@ TEST_F(SyncService, TheWebViewShowsTheListEscaped)
     EXPECT_FALSE(QString::fromStdString(anonymous->body).contains(QStringLiteral("alert")));
 }
 
+// Logging out ends the session on the service: the old cookie shows nothing any more.
+TEST_F(SyncService, LogoutEndsTheSessionAndTheCookieKnowsItsAge)
+{
+    Computer a(base());
+    a.films.appendFilm(row(QStringLiteral("1"), QStringLiteral("Kolja")));
+    a.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(a.sync());
+
+    httplib::Client client("127.0.0.1", port);
+    const httplib::Result login =
+        client.Post("/login", "name=eva&password=tajn%C3%A9%20heslo", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(login);
+    const std::string setCookie = login->get_header_value("Set-Cookie");
+    EXPECT_NE(setCookie.find("Max-Age=2592000"), std::string::npos) << setCookie;
+    const httplib::Headers cookie{{"Cookie", setCookie.substr(0, setCookie.find(';'))}};
+    const std::string token =
+        setCookie.substr(setCookie.find('=') + 1, setCookie.find(';') - setCookie.find('=') - 1);
+    EXPECT_EQ(store->sessionAccount(QString::fromStdString(token)), store->accountId(QStringLiteral("eva")));
+    // Kept by its digest only: the database's files never hold the token itself.
+    for (const QString& file : {QStringLiteral("web.sqlite"), QStringLiteral("web.sqlite-wal")})
+        EXPECT_FALSE(test::readFile(dir.filePath(file)).contains(QByteArray::fromStdString(token)))
+            << qPrintable(file);
+    EXPECT_TRUE(QString::fromStdString(client.Get("/", cookie)->body).contains(QStringLiteral("Kolja")));
+
+    ASSERT_TRUE(client.Post("/logout", cookie, "", "application/x-www-form-urlencoded"));
+    EXPECT_FALSE(QString::fromStdString(client.Get("/", cookie)->body).contains(QStringLiteral("Kolja")));
+    EXPECT_EQ(store->sessionAccount(QString::fromStdString(token)), 0);
+}
+
 TEST(SyncClient, ARedirectIsAFailureAndTheCredentialsStayHome)
 {
     test::FakeHttpServer elsewhere;
