@@ -235,6 +235,14 @@ LoginCheck WebStore::login(const QString& name, const QString& digest, const QDa
             failed = int(attempts.integer(1));
         if (failed >= AttemptsPerDay)
             return {LoginCheck::Exhausted, 0, 0};
+        // The attempt counts before the slow check, in the same step as the limit: logins run in
+        // parallel must not all pass the limit before any of them is counted. A match clears it.
+        Statement count(
+            m_db, "INSERT INTO login_attempts(name, day, failed) VALUES(?1, ?2, 1) "
+                  "ON CONFLICT(name) DO UPDATE SET failed = CASE WHEN day = ?2 THEN failed + 1 ELSE 1 END, "
+                  "day = ?2");
+        count.bind(1, name).bind(2, day).run();
+        ++failed;
         Statement account(m_db, "SELECT id, hash FROM accounts WHERE name = ?1");
         if (account.bind(1, name).step() == SQLITE_ROW) {
             id = account.integer(0);
@@ -248,20 +256,13 @@ LoginCheck WebStore::login(const QString& name, const QString& digest, const QDa
     else
         (void)verifyDigest(dummyHash(), digest);
 
-    std::lock_guard lock(m_mutex);
     if (matches) {
+        std::lock_guard lock(m_mutex);
         Statement clear(m_db, "DELETE FROM login_attempts WHERE name = ?1");
         clear.bind(1, name).run();
         return {LoginCheck::Ok, AttemptsPerDay, id};
     }
-    Statement count(m_db,
-                    "INSERT INTO login_attempts(name, day, failed) VALUES(?1, ?2, 1) "
-                    "ON CONFLICT(name) DO UPDATE SET failed = CASE WHEN day = ?2 THEN failed + 1 ELSE 1 END, "
-                    "day = ?2");
-    count.bind(1, name).bind(2, day).run();
-    Statement now(m_db, "SELECT failed FROM login_attempts WHERE name = ?1");
-    const int nowFailed = now.bind(1, name).step() == SQLITE_ROW ? int(now.integer(0)) : failed + 1;
-    return {LoginCheck::Wrong, std::max(0, AttemptsPerDay - nowFailed), 0};
+    return {LoginCheck::Wrong, std::max(0, AttemptsPerDay - failed), 0};
 }
 
 QString WebStore::createSession(qint64 accountId)

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <thread>
@@ -435,6 +436,26 @@ TEST_F(SyncService, LogoutEndsTheSessionAndTheCookieKnowsItsAge)
     ASSERT_TRUE(client.Post("/logout", cookie, "", "application/x-www-form-urlencoded"));
     EXPECT_FALSE(QString::fromStdString(client.Get("/", cookie)->body).contains(QStringLiteral("Kolja")));
     EXPECT_EQ(store->sessionAccount(QString::fromStdString(token)), 0);
+}
+
+// The day's limit holds for logins run at once: each is counted before its slow check.
+TEST_F(SyncService, ParallelWrongLoginsDoNotGetPastTheDaysLimit)
+{
+    const QDate today(2026, 12, 13);
+    std::atomic_int checked{0};
+    std::vector<std::thread> attempts;
+    for (int i = 0; i < 12; ++i) {
+        attempts.emplace_back([&] {
+            if (store->login(QStringLiteral("eva"), passwordDigest(QStringLiteral("špatné")), today).kind !=
+                web::LoginCheck::Exhausted)
+                ++checked;
+        });
+    }
+    for (std::thread& t : attempts)
+        t.join();
+    EXPECT_EQ(checked.load(), web::WebStore::AttemptsPerDay);
+    EXPECT_EQ(store->login(QStringLiteral("eva"), passwordDigest(Password), today).kind,
+              web::LoginCheck::Exhausted);
 }
 
 TEST(SyncClient, ARedirectIsAFailureAndTheCredentialsStayHome)
