@@ -318,8 +318,11 @@ QString pageHead(const QString& title)
 void answerHtml(httplib::Response& res, const QString& html, int status = 200)
 {
     res.status = status;
+    // No other site may frame the pages (a framed login or logout form could be clicked unseen).
     res.set_header("Content-Security-Policy",
-                   "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'; form-action 'self'");
+                   "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'; "
+                   "form-action 'self'; frame-ancestors 'none'");
+    res.set_header("X-Frame-Options", "DENY");
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_content(html.toStdString(), "text/html; charset=utf-8");
 }
@@ -384,6 +387,16 @@ void WebServer::installRoutes()
 {
     httplib::Server& s = *m_server;
     WebStore& store = m_store;
+
+    // A form posted from another site (logging a person out, or into someone else's account) is
+    // refused where the browser says so. The program's own requests carry no such header.
+    s.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (req.method == "POST" && req.get_header_value("Sec-Fetch-Site") == "cross-site") {
+            answerText(res, 403, "cross-site request");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
 
     // The account of a request: its session when that belongs to the user named, otherwise the
     // name and digest, counted like a login. Answers the refusal itself.

@@ -399,6 +399,9 @@ TEST_F(SyncService, TheWebViewShowsTheListEscaped)
     EXPECT_NE(cookie.find("HttpOnly"), std::string::npos);
     const httplib::Result page = client.Get("/", {{"Cookie", cookie.substr(0, cookie.find(';'))}});
     ASSERT_TRUE(page);
+    EXPECT_EQ(page->get_header_value("X-Frame-Options"), "DENY");
+    EXPECT_NE(page->get_header_value("Content-Security-Policy").find("frame-ancestors 'none'"),
+              std::string::npos);
     const QString html = QString::fromStdString(page->body);
     EXPECT_TRUE(html.contains(QStringLiteral("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; spol.")));
     EXPECT_FALSE(html.contains(QStringLiteral("<script>")));
@@ -432,6 +435,14 @@ TEST_F(SyncService, LogoutEndsTheSessionAndTheCookieKnowsItsAge)
         EXPECT_FALSE(test::readFile(dir.filePath(file)).contains(QByteArray::fromStdString(token)))
             << qPrintable(file);
     EXPECT_TRUE(QString::fromStdString(client.Get("/", cookie)->body).contains(QStringLiteral("Kolja")));
+
+    // A form posted from another site changes nothing.
+    httplib::Headers crossSite = cookie;
+    crossSite.emplace("Sec-Fetch-Site", "cross-site");
+    const httplib::Result forged = client.Post("/logout", crossSite, "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(forged);
+    EXPECT_EQ(forged->status, 403);
+    EXPECT_EQ(store->sessionAccount(QString::fromStdString(token)), store->accountId(QStringLiteral("eva")));
 
     ASSERT_TRUE(client.Post("/logout", cookie, "", "application/x-www-form-urlencoded"));
     EXPECT_FALSE(QString::fromStdString(client.Get("/", cookie)->body).contains(QStringLiteral("Kolja")));

@@ -163,6 +163,7 @@ TEST_F(MainWindowTest, CtrlWAndEscapeCloseTheWindow)
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         QTest::keyClick(&w, key.key(), key.keyboardModifiers());
         EXPECT_FALSE(w.isVisible());
     }
@@ -235,11 +236,14 @@ TEST_F(MainWindowTest, ListNamedOnTheCommandLineIsTheListToOpen)
 
 TEST_F(MainWindowTest, F7WithoutAnAccountExplainsTheSynchronisation)
 {
+    writeIni({});          // not a first start: the wizard would take the keys
     prompter.addAnswer(2); // "Zavřít"
     TForm1 w(env());
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
+    // The window's shortcuts answer only once it is active, which comes later under load.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_F7);
     ASSERT_EQ(prompter.questions().size(), 1);
     EXPECT_EQ(prompter.questions()[0].caption, u"Synchronizace"_s);
