@@ -55,10 +55,10 @@ FilmLoadResult FilmLoader::load(FilmRecord& row, ConnectionHandle& csfd, const F
         downloadWithRetry(csfd, address, DownloadTarget::FilmPage, m_env, address, isFilmPage);
     if (!body || body->isEmpty())
         return {};
-    return loadFromPage(row, QString::fromUtf8(*body), csfd, request);
+    return loadFromPage(row, *body, csfd, request);
 }
 
-FilmLoadResult FilmLoader::loadFromPage(FilmRecord& row, const QString& page, ConnectionHandle& csfd,
+FilmLoadResult FilmLoader::loadFromPage(FilmRecord& row, QByteArrayView page, ConnectionHandle& csfd,
                                         const FilmLoadRequest& request)
 {
     FilmLoadResult result;
@@ -199,16 +199,19 @@ void FilmLoader::loadActorPhoto(const FilmPageFinds::Actor& actor, HttpConnectio
         creator.get(m_endpoints.csfdBase + QStringLiteral("/tvurce/") + actor.key + u'/');
     if (!page.ok)
         return;
-    const QString text = QString::fromUtf8(page.body);
-    QStringView header = CopyFrom(text, 5000);
-    const int h = Pos(u"creator-profile-header", header);
-    if (!h)
+    // Only the profile header is decoded; it lies past the first 5000 characters of the page.
+    const QByteArrayView bytes(page.body);
+    const int from = SkipUnits(bytes, 1, 4999);
+    const int marker = PosStart("creator-profile-header", bytes, from);
+    if (!marker)
         return; // not a creator page (an anti-bot page, for one)
-    header = CopyFrom(header, h + 30);
-    const int end = Pos(u"/h1", header);
+    const int h = from + marker - 1;
+    const int end = PosStart("/h1", bytes, SkipUnits(bytes, h, 30));
     if (!end)
         return;
-    header = Copy(header, 1, end - 1 - 50);
+    const QString text = Text(Copy(bytes, h, SkipUnits(bytes, h, 30) + end - 1 - h));
+    QStringView header = CopyFrom(text, 31);
+    header = Copy(header, 1, int(header.size()) - 50);
     if (Pos(u"empty-image", header))
         return;
     const int at = Pos(u"creator/photos", header);
@@ -246,7 +249,7 @@ bool FilmLoader::loadImdbRating(FilmRecord& row, QString address)
         row[Col::Url] = csfdPartOfUrl(row[Col::Url]);
         return false;
     }
-    const QString rating = parseImdbRating(QString::fromUtf8(*body));
+    const QString rating = parseImdbRating(QByteArrayView(*body));
     row[Col::ImdbRating] = rating;
     return !rating.isEmpty();
 }

@@ -73,7 +73,7 @@ public:
     void setImdbIds(ImdbIds* ids) { m_imdbIds = ids; }
 
     // The steps after the page download, for a page already in hand.
-    FilmLoadResult loadFromPage(FilmRecord& row, const QString& page, ConnectionHandle& csfd,
+    FilmLoadResult loadFromPage(FilmRecord& row, QByteArrayView page, ConnectionHandle& csfd,
                                 const FilmLoadRequest& request);
 
 private:

@@ -10,25 +10,31 @@ namespace vidorka::csfd {
 
 namespace {
 
-// The page with a reading position: at is the 1-based index of the first character after the
-// cursor. Every search looks only at the text after the cursor.
+// The page's bytes with a reading position: at is the 1-based index of the first byte after the
+// cursor. Every search looks only at the bytes after the cursor; only the fields kept are decoded.
 struct Cursor
 {
-    QStringView page;
+    QByteArrayView page;
     int at = 1;
 
     // Index of marker in the text after the cursor; 0 when absent.
-    int find(QStringView marker) const { return findFrom(marker, at); }
-    int findFrom(QStringView marker, int from) const
+    int find(QByteArrayView marker) const { return findFrom(marker, at); }
+    int findFrom(QByteArrayView marker, int from) const
     {
         const int p = PosStart(marker, page, from);
         return p ? from + p - 1 : 0;
     }
 };
 
-// The text from index start up to, not including, the first endMarker after it (the whole rest when
-// there is none). A block "up to and including the '<' of a closing tag" is taken so: that "<" is
-// markup and never reaches a cell.
+// The bytes from index start up to, not including, the first endMarker after it (the whole rest
+// when there is none). A block "up to and including the '<' of a closing tag" is taken so: that "<"
+// is markup and never reaches a cell.
+QByteArrayView blockUpTo(QByteArrayView text, int start, QByteArrayView endMarker)
+{
+    const int end = PosStart(endMarker, text, start);
+    return end ? Copy(text, start, end - 1) : CopyFrom(text, start);
+}
+
 QStringView blockUpTo(QStringView text, int start, QStringView endMarker)
 {
     const int end = PosStart(endMarker, text, start);
@@ -223,23 +229,23 @@ struct CreatorLink
     QString name;
 };
 
-QList<CreatorLink> creatorLinks(QStringView block)
+QList<CreatorLink> creatorLinks(QByteArrayView block)
 {
-    static constexpr QStringView marker = u"tvurce/";
+    static constexpr QByteArrayView marker = "tvurce/";
     QList<CreatorLink> links;
     for (qsizetype at = block.indexOf(marker); at >= 0; at = block.indexOf(marker, at)) {
         at += marker.size();
-        const qsizetype quote = block.indexOf(u"\">", at);
+        const qsizetype quote = block.indexOf("\">", at);
         if (quote < 0)
             break;
-        const QStringView href = block.mid(at, quote - at);
-        qsizetype keyEnd = href.indexOf(u'/');
-        const QStringView key = keyEnd < 0 ? href : href.left(keyEnd);
+        const QByteArrayView href = block.sliced(at, quote - at);
+        qsizetype keyEnd = href.indexOf('/');
+        const QByteArrayView key = keyEnd < 0 ? href : href.first(keyEnd);
         const qsizetype nameStart = quote + 2;
-        const qsizetype nameEnd = block.indexOf(u"</", nameStart);
-        const QStringView name =
-            nameEnd < 0 ? block.mid(nameStart) : block.mid(nameStart, nameEnd - nameStart);
-        links.append({key.toString(), name.trimmed().toString()});
+        const qsizetype nameEnd = block.indexOf("</", nameStart);
+        const QByteArrayView name =
+            nameEnd < 0 ? block.sliced(nameStart) : block.sliced(nameStart, nameEnd - nameStart);
+        links.append({Text(key), Text(name).trimmed()});
         at = nameEnd < 0 ? block.size() : nameEnd;
     }
     return links;
@@ -274,19 +280,20 @@ void applyOriginLine(QStringView block, FilmRecord& row)
     }
 }
 
-void parseFilmPage(QStringView page, FilmRecord& row, const FilmPageOptions& options, FilmPageFinds& finds)
+void parseFilmPage(QByteArrayView page, FilmRecord& row, const FilmPageOptions& options, FilmPageFinds& finds)
 {
-    Cursor cur{page, options.loggedIn ? 12000 : 3000};
+    // Offsets into the page are counted in characters, as the site's layout is.
+    Cursor cur{page, SkipUnits(page, 1, (options.loggedIn ? 12000 : 3000) - 1)};
     const bool update = options.mode == LoadMode::Update;
 
     // Heading.
-    if (const int h = cur.find(u"<h1")) {
-        cur.at = h + 4;
+    if (const int h = cur.find("<h1")) {
+        cur.at = SkipUnits(page, h + 3, 1);
         if (row[Col::Title].isEmpty()) {
             int textStart = cur.at;
-            if (Copy(page, h + 3, 1) != u">") // attributes: the text starts after the tag
-                textStart = cur.findFrom(u">", h) + 1;
-            row[Col::Title] = blockUpTo(page, textStart, u"<").trimmed().toString();
+            if (Copy(page, h + 3, 1) != ">") // attributes: the text starts after the tag
+                textStart = cur.findFrom(">", h) + 1;
+            row[Col::Title] = Text(blockUpTo(page, textStart, "<")).trimmed();
         }
     }
 
@@ -294,31 +301,30 @@ void parseFilmPage(QStringView page, FilmRecord& row, const FilmPageOptions& opt
     if (options.neukladatOriginalniNazev) {
         row[Col::OriginalTitle].clear();
     } else if (row[Col::OriginalTitle].isEmpty()) {
-        if (const int n = cur.find(u"names\">")) {
-            const QStringView list = blockUpTo(page, n + 10, u"</ul");
-            if (const int flag = Pos(u"/>", list))
-                row[Col::OriginalTitle] =
-                    Nahradit_znaky(blockUpTo(list, flag + 2, u"<").trimmed().toString());
+        if (const int n = cur.find("names\">")) {
+            const QByteArrayView list = blockUpTo(page, SkipUnits(page, n + 7, 3), "</ul");
+            if (const int flag = Pos("/>", list))
+                row[Col::OriginalTitle] = Nahradit_znaky(Text(blockUpTo(list, flag + 2, "<")).trimmed());
         }
     }
 
     // Series flag. Pages since late 2021 write "(seriál)" instead of "(TV seriál)".
-    const QStringView head = Copy(page, cur.at, 200);
+    const QString head = Text(Copy(page, cur.at, SkipUnits(page, cur.at, 200) - cur.at));
     row[Col::Serial] =
         head.contains(u"TV seriál") || head.contains(u"(seriál)") ? QStringLiteral("1") : QStringLiteral("0");
 
     // Poster.
-    if (const int p = cur.find(u"film/posters")) {
+    if (const int p = cur.find("film/posters")) {
         cur.at = p + 12;
-        finds.posterPath = blockUpTo(page, cur.at, u"\"").toString();
+        finds.posterPath = Text(blockUpTo(page, cur.at, "\""));
     } else {
         row[Col::Poster].clear();
     }
 
     // Genres.
-    if (const int g = cur.find(u"genres\">")) {
+    if (const int g = cur.find("genres\">")) {
         cur.at = g + 8;
-        QString genres = blockUpTo(page, cur.at, u"</div").toString();
+        QString genres = Text(blockUpTo(page, cur.at, "</div"));
         genres.replace(QStringLiteral(" <span class=\"bullet\"></span>"), QStringLiteral(","));
         genres = Odstranit_HTML(genres).simplified();
         // Pages of 2021-2022 separate the genres by " / " instead of the bullets.
@@ -327,29 +333,29 @@ void parseFilmPage(QStringView page, FilmRecord& row, const FilmPageOptions& opt
     }
 
     // Origin line (the cursor stays).
-    if (const int o = cur.find(u"origin\">"))
-        applyOriginLine(blockUpTo(page, o + 8, u"</div"), row);
+    if (const int o = cur.find("origin\">"))
+        applyOriginLine(Text(blockUpTo(page, o + 8, "</div")), row);
 
     // ČSFD rating. The cursor stays: pages of 2021-2022 show the main rating box after the cast, and
     // moving past it would lose the director, the cast and the plot.
-    if (const int r = cur.find(u"film-rating-average\"")) {
-        if (const int gt = cur.findFrom(u">", r + 20)) {
-            const QStringView value = blockUpTo(page, gt + 1, u"%").trimmed();
+    if (const int r = cur.find("film-rating-average\"")) {
+        if (const int gt = cur.findFrom(">", r + 20)) {
+            const QString value = Text(blockUpTo(page, gt + 1, "%")).trimmed();
             if (!value.isEmpty() && !value.startsWith(u'?')) {
-                row[Col::CsfdRating] = value.toString();
+                row[Col::CsfdRating] = value;
                 finds.csfdRatingStored = true;
             }
         }
     }
 
     // Director.
-    if (const int d = cur.find(u"Režie:")) {
-        cur.at = d + 40;
+    if (const int d = cur.find("Režie:")) {
+        cur.at = SkipUnits(page, d, 40);
         if (update)
             row[Col::Director].clear();
-        if (const int q = cur.find(u"\">"))
+        if (const int q = cur.find("\">"))
             cur.at = q;
-        const QList<CreatorLink> links = creatorLinks(blockUpTo(page, d, u"</div>"));
+        const QList<CreatorLink> links = creatorLinks(blockUpTo(page, d, "</div>"));
         for (qsizetype i = 0; i < links.size(); ++i) {
             if (i > 0)
                 row[Col::Director] += QStringLiteral(", ");
@@ -358,29 +364,29 @@ void parseFilmPage(QStringView page, FilmRecord& row, const FilmPageOptions& opt
     }
 
     // Cast.
-    if (const int h = cur.find(u">Hrají:")) {
+    if (const int h = cur.find(">Hrají:")) {
         row[Col::Actors].clear();
-        cur.at = h + 12;
+        cur.at = SkipUnits(page, h, 12);
         QString actors;
-        for (const CreatorLink& link : creatorLinks(blockUpTo(page, cur.at, u"</div>"))) {
+        for (const CreatorLink& link : creatorLinks(blockUpTo(page, cur.at, "</div>"))) {
             if (!actors.isEmpty())
                 actors += QStringLiteral(", ");
             actors += link.name + QStringLiteral(" (") + link.key + u')';
-            const int dash = Pos(u"-", link.key);
-            finds.actors.append({link.key, dash ? Copy(link.key, 1, dash - 1).toString() : link.key});
+            const qsizetype dash = link.key.indexOf(u'-');
+            finds.actors.append({link.key, dash >= 0 ? link.key.left(dash) : link.key});
         }
         row[Col::Actors] = actors;
     }
 
     // Plot.
-    if (const int p = cur.find(u"\"plot-full")) {
+    if (const int p = cur.find("\"plot-full")) {
         cur.at = p + 10;
-        if (const int para = cur.find(u"<p>"))
+        if (const int para = cur.find("<p>"))
             cur.at = para + 3;
-        QStringView plot = blockUpTo(page, cur.at, u"</p>");
-        if (const int more = Pos(u"<em class=\"span-more", plot))
+        QByteArrayView plot = blockUpTo(page, cur.at, "</p>");
+        if (const int more = Pos("<em class=\"span-more", plot))
             plot = Copy(plot, 1, more - 1);
-        row[Col::Content] = Odstranit_HTML(plot.toString()).trimmed();
+        row[Col::Content] = Odstranit_HTML(Text(plot)).trimmed();
     } else {
         row[Col::Content].clear();
     }
@@ -388,7 +394,7 @@ void parseFilmPage(QStringView page, FilmRecord& row, const FilmPageOptions& opt
     // Own rating.
     if (options.ownRating) {
         for (int n = 100; n >= 20; n -= 20) {
-            if (cur.find(QStringLiteral("star-%1 active").arg(n))) {
+            if (cur.find(QByteArray("star-" + QByteArray::number(n) + " active"))) {
                 row[Col::UserRating] = QString::number(n / 20);
                 break;
             }
@@ -400,13 +406,39 @@ void parseFilmPage(QStringView page, FilmRecord& row, const FilmPageOptions& opt
     if (const int semicolon = Pos(u";", url)) {
         finds.imdbAddress = CopyFrom(url, semicolon + 1).toString();
     } else if (!options.imdbBase.isEmpty()) {
-        if (const int i = cur.find(QString(options.imdbBase + QStringLiteral("/title")))) {
-            QString address = blockUpTo(page, i, u"\"").toString();
+        if (const int i = cur.find(QString(options.imdbBase + QStringLiteral("/title")).toUtf8())) {
+            QString address = Text(blockUpTo(page, i, "\""));
             address.remove(QStringLiteral("combined"));
             url += u';' + address;
             finds.imdbAddress = address;
         }
     }
+}
+
+void parseFilmPage(QStringView page, FilmRecord& row, const FilmPageOptions& options, FilmPageFinds& finds)
+{
+    const QByteArray bytes = page.toUtf8();
+    parseFilmPage(QByteArrayView(bytes), row, options, finds);
+}
+
+QString parseImdbRating(QByteArrayView page)
+{
+    // Only the few characters around the rating are decoded: IMDb pages run to a megabyte.
+    if (const int a = Pos("aggregateRating\":", page)) {
+        const int v = PosStart("ratingValue\":", page, a);
+        if (!v)
+            return {};
+        const int start = a + v - 1 + 13;
+        const int brace = PosStart("}", page, start);
+        const int end = qMax(SkipUnits(page, start, 5), brace ? start + brace : int(page.size()) + 1);
+        return parseImdbRating(Text(Copy(page, a, end - a)));
+    }
+    static constexpr QByteArrayView itemprop = "<span itemprop=\"ratingValue\">";
+    if (const int s = Pos(itemprop, page)) {
+        const int start = s + int(itemprop.size());
+        return parseImdbRating(Text(Copy(page, s, SkipUnits(page, start, 5) - s)));
+    }
+    return {};
 }
 
 QString parseImdbRating(QStringView page)

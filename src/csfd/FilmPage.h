@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -44,6 +45,9 @@ struct FilmPageFinds
 // title, series flag, poster (path only; column 20 is cleared when the page has none), genres,
 // origin line, ČSFD rating, director, cast, plot, own rating and the IMDb address (appended to the
 // url when the url has none yet). Pure: no downloads, no files.
+// The page is read as the UTF-8 bytes it came in; only the fields kept are decoded.
+void parseFilmPage(QByteArrayView page, FilmRecord& row, const FilmPageOptions& options,
+                   FilmPageFinds& finds);
 void parseFilmPage(QStringView page, FilmRecord& row, const FilmPageOptions& options, FilmPageFinds& finds);
 
 // The origin-line items (country, year, lengths) applied to the row, in the order of the items.
@@ -52,6 +56,7 @@ void applyOriginLine(QStringView block, FilmRecord& row);
 // The IMDb rating of an IMDb title page as the program stores it ("78" for 7.8); empty when the
 // page shows none.
 QString parseImdbRating(QStringView page);
+QString parseImdbRating(QByteArrayView page);
 
 // The film title taken from a file entry (path, " (", size, ")"): the DVD or Blu-ray folder name,
 // else the file name without its last extension.

@@ -50,6 +50,64 @@ QStringView CopyFrom(QStringView s, int i)
     return s.mid(i - 1);
 }
 
+int Pos(QByteArrayView co, QByteArrayView s)
+{
+    return int(s.indexOf(co)) + 1;
+}
+
+int PosStart(QByteArrayView co, QByteArrayView s, int od)
+{
+    if (od < 1)
+        od = 1;
+    if (od > s.size())
+        return 0;
+    const qsizetype found = s.indexOf(co, od - 1);
+    return found < 0 ? 0 : int(found - (od - 1)) + 1;
+}
+
+QByteArrayView Copy(QByteArrayView s, int i, int n)
+{
+    if (i < 1)
+        i = 1;
+    if (n <= 0 || i > s.size())
+        return {};
+    return s.sliced(i - 1, qMin<qsizetype>(n, s.size() - (i - 1)));
+}
+
+QByteArrayView CopyFrom(QByteArrayView s, int i)
+{
+    if (i < 1)
+        i = 1;
+    if (i > s.size())
+        return {};
+    return s.sliced(i - 1);
+}
+
+int SkipUnits(QByteArrayView s, int at, int units)
+{
+    qsizetype i = qMax(at, 1) - 1;
+    const qsizetype n = s.size();
+    while (units > 0 && i < n) {
+        const auto lead = uchar(s[i]);
+        qsizetype length = 1;
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
+        // A sequence cut short or broken decodes to one replacement character per byte read.
+        qsizetype k = 1;
+        while (k < length && i + k < n && (uchar(s[i + k]) & 0xC0) == 0x80)
+            ++k;
+        if (k < length)
+            length = 1;
+        i += length;
+        units -= length == 4 ? 2 : 1;
+    }
+    return int(qMin(i, n)) + 1;
+}
+
 QString Nahradit_znaky(QString s)
 {
     s.replace(QStringLiteral("&amp;#"), QStringLiteral("&#"));

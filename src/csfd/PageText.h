@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -23,6 +24,22 @@ int CountPos(QStringView co, QStringView s);
 QStringView Copy(QStringView s, int i, int n);
 // Everything from index i to the end (same index rule).
 QStringView CopyFrom(QStringView s, int i);
+
+// The same functions over a page's UTF-8 bytes, so that a page is searched where it was received and
+// only the fields kept are decoded. Positions there are 1-based byte indexes.
+int Pos(QByteArrayView co, QByteArrayView s);
+int PosStart(QByteArrayView co, QByteArrayView s, int od);
+QByteArrayView Copy(QByteArrayView s, int i, int n);
+QByteArrayView CopyFrom(QByteArrayView s, int i);
+// The byte index reached from byte index at by moving over units UTF-16 code units (a character
+// outside the basic plane counts two); the end of s + 1 at most. Offsets the parsers count in
+// characters stay character offsets on bytes this way.
+int SkipUnits(QByteArrayView s, int at, int units);
+// Decodes a field of the page.
+inline QString Text(QByteArrayView s)
+{
+    return QString::fromUtf8(s);
+}
 
 // Nahradit_znaky: replace characters.
 // Entity clean-up: "&amp;#" -> "&#", then "&amp;" -> "&", then "&#039;" -> "'".

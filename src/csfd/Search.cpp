@@ -11,6 +11,7 @@ namespace vidorka::csfd {
 namespace {
 
 constexpr QStringView ResultMarker = u"i><a href=\"/film/";
+constexpr QByteArrayView ResultMarkerBytes = "i><a href=\"/film/";
 
 // Parses one result whose text p starts right after the result marker (with the film path).
 void parseResult(QStringView p, SearchResult& slot, const QString& csfdBase)
@@ -63,11 +64,11 @@ SearchQuery buildSearchQuery(const QString& cleanedTitle, const QString& csfdBas
     return {t, csfdBase + QStringLiteral("/hledat/?q=") + t};
 }
 
-bool parseSearchPage(QStringView p, AddRow& row, const QString& csfdBase)
+namespace {
+
+// The results from p on, p starting where the result list is searched from.
+void parseResults(QStringView p, AddRow& row, const QString& csfdBase)
 {
-    if (!Pos(u"Výsledky vyhledávání: ", p))
-        return false;
-    p = CopyFrom(p, 8500);
     int k = 0;
     for (; k < SlotCount; ++k) {
         const int m = Pos(ResultMarker, p);
@@ -86,6 +87,26 @@ bool parseSearchPage(QStringView p, AddRow& row, const QString& csfdBase)
         row.rest = CopyFrom(p, 150).toString();
     else
         row.rest.clear();
+}
+
+} // namespace
+
+bool parseSearchPage(QStringView p, AddRow& row, const QString& csfdBase)
+{
+    if (!Pos(u"Výsledky vyhledávání: ", p))
+        return false;
+    parseResults(CopyFrom(p, 8500), row, csfdBase);
+    return true;
+}
+
+bool parseSearchPage(QByteArrayView p, AddRow& row, const QString& csfdBase)
+{
+    if (!Pos("Výsledky vyhledávání: ", p))
+        return false;
+    // The page's head is never decoded: the results are read from the first one on.
+    const int from = SkipUnits(p, 1, 8499);
+    const int first = PosStart(ResultMarkerBytes, p, from);
+    parseResults(first ? Text(CopyFrom(p, from + first - 1)) : QString(), row, csfdBase);
     return true;
 }
 
@@ -121,7 +142,7 @@ bool searchRow(AddRow& row, const QString& text, const std::function<QString(con
         connection, query.address, DownloadTarget::SearchPage, env, query.address, isSearchPage);
     if (!body)
         return false;
-    parseSearchPage(QString::fromUtf8(*body), row, csfdBase);
+    parseSearchPage(QByteArrayView(*body), row, csfdBase);
     return true;
 }
 

@@ -58,6 +58,7 @@ SearchQuery buildSearchQuery(const QString& cleanedTitle, const QString& csfdBas
 // Fills the row's four results from a search result page and keeps the unread rest; also preselects
 // a slot by year. Returns false, leaving the row unchanged, when p is not a result page.
 bool parseSearchPage(QStringView p, AddRow& row, const QString& csfdBase);
+bool parseSearchPage(QByteArrayView p, AddRow& row, const QString& csfdBase);
 
 // Dalsi_vysledky ("more results"): the next four results from the row's kept rest, without a
 // request. Returns whether further results remain (false: the button is to be disabled).

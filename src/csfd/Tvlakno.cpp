@@ -6,6 +6,7 @@
 #include "core/Prompter.h"
 #include "core/UiDispatcher.h"
 #include "csfd/PageKinds.h"
+#include "csfd/PageText.h"
 
 #include <QUrl>
 #include <cmath>
@@ -184,13 +185,12 @@ void Tvlakno::login()
     if (!page)
         return;
     show([](LoadingProgress& p) { p.text = LoadingTexts::Login; });
-    const QString text = QString::fromUtf8(*page);
-    const QString marker = e.csfdLoginBase + QStringLiteral("/login?service=");
-    const qsizetype at = text.indexOf(marker);
+    const QByteArray marker = QString(e.csfdLoginBase + QStringLiteral("/login?service=")).toUtf8();
+    const qsizetype at = page->indexOf(marker);
     if (at < 0)
         return; // no login form on the page: the run goes on without the login
-    const qsizetype end = text.indexOf(u'"', at);
-    const QString target = text.mid(at, end < 0 ? -1 : end - at);
+    const qsizetype end = page->indexOf('"', at);
+    const QString target = QString::fromUtf8(page->mid(at, end < 0 ? -1 : end - at));
     const auto field = [](const QString& v) {
         return QUrl::toPercentEncoding(v);
     };
@@ -199,15 +199,16 @@ void Tvlakno::login()
     HttpConnection::Response answer;
     for (;;) {
         answer = m_connection->post(target, form, "application/x-www-form-urlencoded");
-        if (answer.ok)
+        // A check that could not be passed is no login: asked about below, as a refused one.
+        if (answer.ok || answer.checkFailed)
             break;
         if (!askRetry(*m_setup.prompter, QStringLiteral("Odesílání dat"),
                       QStringLiteral("Nepodařilo se odeslat data na ČSFD. Přejete si to zkusit znovu?")))
             return;
     }
     // The challenge page has no "Přihlásit" either: it is no proof of a login.
-    const bool failed = !isSitePage(answer.body) ||
-                        QString::fromUtf8(answer.body).left(10000).contains(QStringLiteral("Přihlásit"));
+    const QByteArrayView head = Copy(answer.body, 1, SkipUnits(answer.body, 1, 10000) - 1);
+    const bool failed = !isSitePage(answer.body) || Pos("Přihlásit", head);
     if (!failed) {
         m_loggedIn = true;
         return;

@@ -232,6 +232,19 @@ TEST(FilmPage, SeriesFlagAndOwnRating)
     EXPECT_EQ(row[Col::Serial], u"1");
 }
 
+TEST(FilmPage, TheUnsearchedStartIsCountedInCharactersNotBytes)
+{
+    // 2990 two-byte letters, then a heading inside the first 3000 characters (so never searched)
+    // although it starts past byte 3000; the film's heading follows.
+    const QString page = QString(2990, u'ž') + QStringLiteral("<h1>Návnada</h1>") + QString(100, u' ') +
+                         QStringLiteral("<h1>Pelíšky</h1><div class=\"genres\">Komedie</div>");
+    FilmRecord row = filmAt(Csfd + QStringLiteral("/film/1"));
+    FilmPageFinds finds;
+    parseFilmPage(QByteArrayView(page.toUtf8()), row, options(LoadMode::Add), finds);
+    EXPECT_EQ(row[Col::Title], u"Pelíšky");
+    EXPECT_EQ(row[Col::Genres], u"Komedie");
+}
+
 struct RealFilm
 {
     const char* file;

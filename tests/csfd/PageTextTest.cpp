@@ -43,6 +43,25 @@ TEST(Positions, CopyRule)
     EXPECT_EQ(CopyFrom(u"abcdef", 9), u"");
 }
 
+TEST(Positions, CharacterOffsetsOverUtf8Bytes)
+{
+    // "a", "ž" (2 bytes), "€" (3 bytes), "😀" (4 bytes, two UTF-16 units), "b".
+    const QByteArray s = QStringLiteral("až€😀b").toUtf8();
+    struct Case
+    {
+        int at, units, expected;
+    };
+    const Case cases[] = {{1, 0, 1},  {1, 1, 2},   {1, 2, 4}, {1, 3, 7}, {1, 5, 11},
+                          {1, 6, 12}, {1, 99, 12}, {4, 1, 7}, {0, 1, 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SkipUnits(s, c.at, c.units), c.expected) << c.at << " + " << c.units;
+    // A cut sequence counts byte by byte, as its decoding gives one character a byte.
+    const QByteArray cut = QByteArray("x\xC5") + "y";
+    EXPECT_EQ(SkipUnits(cut, 1, 2), 3);
+    EXPECT_EQ(PosStart("b", s, 7), 5);
+    EXPECT_EQ(Copy(QByteArrayView(s), 2, 2), QByteArrayView("ž"));
+}
+
 struct TextCase
 {
     const char16_t* in;

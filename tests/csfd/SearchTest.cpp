@@ -193,6 +193,13 @@ TEST(SearchPage, RealPages)
                 << c.file << k;
         }
         EXPECT_EQ(!row.rest.isEmpty(), c.more);
+
+        // As received: the bytes are read without decoding the page's head, to the same result.
+        AddRow fromBytes = rowWithQuery(QStringLiteral("Matrix 2019"));
+        ASSERT_TRUE(parseSearchPage(QByteArrayView(page.toUtf8()), fromBytes, Base)) << c.file;
+        EXPECT_EQ(fromBytes.results, row.results) << c.file;
+        EXPECT_EQ(fromBytes.rest, row.rest) << c.file;
+        EXPECT_EQ(fromBytes.chosen, row.chosen) << c.file;
     }
 
     if (!absent.isEmpty())

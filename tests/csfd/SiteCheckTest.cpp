@@ -84,6 +84,25 @@ TEST(SiteCheck, EachKindOfCheckIsAnsweredOrRefusedAsItSays)
     }
 }
 
+TEST(SiteCheck, AFormAnsweredByACheckIsSentAgainAfterThePass)
+{
+    Site site;
+    site.server.page(QStringLiteral("/login"), Content);
+    site.check.setDifficulty(2);
+    site.check.plan({Mode::Fast});
+    HttpConnection conn(HttpConnection::Kind::Csfd, site.server.base());
+    const HttpConnection::Response r = conn.post(site.url("/login?service=x"), "nick=eva&password=tajne",
+                                                 "application/x-www-form-urlencoded");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.body, Content);
+    EXPECT_EQ(conn.checksAnswered(), 1);
+    EXPECT_EQ(site.passRequests(), 1);
+    EXPECT_TRUE(site.check.stats().rejections.isEmpty());
+    const FakeHttpServer::Request last = site.server.requests().back();
+    EXPECT_EQ(last.method, "POST");
+    EXPECT_EQ(last.body, "nick=eva&password=tajne");
+}
+
 TEST(SiteCheck, WaitingChecksWaitAsLongAsTheyAsk)
 {
     Site site;

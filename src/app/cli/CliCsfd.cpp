@@ -176,8 +176,9 @@ int film(const CommandLine& line)
     csfd::ConnectionHandle connection =
         csfd::HttpConnection::open(csfd::HttpConnection::Kind::Csfd, endpoints);
     connection->setCheckSession(std::make_shared<csfd::CheckSession>(dataDir));
-    const csfd::FilmLoadResult result = fromFile ? loader.loadFromPage(row, page, connection, request)
-                                                 : loader.load(row, connection, request);
+    const csfd::FilmLoadResult result = fromFile
+                                            ? loader.loadFromPage(row, page.toUtf8(), connection, request)
+                                            : loader.load(row, connection, request);
     if (!result.loaded)
         return fail(QStringLiteral("the film page could not be downloaded: %1").arg(row[Col::Url]));
 
