@@ -303,6 +303,35 @@ QString namesBlock(QStringView page)
     return Copy(tail, start, end).toString();
 }
 
+// The same block read from the page's bytes (offsets still in characters).
+QString namesBlock(QByteArrayView page)
+{
+    const int from = SkipUnits(page, 1, 4999);
+    const int marker = PosStart("names\">", page, from);
+    if (marker == 0)
+        return {};
+    const int start = SkipUnits(page, from + marker - 1, 10);
+    const int end = PosStart("</ul", page, start);
+    if (end == 0)
+        return {};
+    return Text(Copy(page, start, end));
+}
+
+// The title tag's content: only that part of the page is decoded.
+QString nameFromPage(QByteArrayView page)
+{
+    static constexpr QByteArrayView marker = "title\" content=\"";
+    const qsizetype at = page.indexOf(marker);
+    if (at < 0)
+        return {};
+    const qsizetype start = at + marker.size();
+    qsizetype end = page.size();
+    for (QByteArrayView stop : {QByteArrayView("\">"), QByteArrayView(" |")})
+        if (const qsizetype found = page.indexOf(stop, start); found >= 0 && found < end)
+            end = found + stop.size();
+    return Nazev_ze_stranky(Text(page.sliced(at, end - at)));
+}
+
 TitleRow rowFor(const QString& country, const QString& name)
 {
     const QString code = countryCode(country);
@@ -349,19 +378,15 @@ bool isTitlesPage(const QByteArray& body)
     return isFilmPage(body) && !isSearchPage(body);
 }
 
-QList<TitleRow> alternativeTitles(const QString& page, const TitlesFilm& film)
+namespace {
+
+QList<TitleRow> titleRows(const QString& mainTitle, QString block, const TitlesFilm& film)
 {
     QList<TitleRow> rows;
-    // Markers found on a challenge or any other page would offer nonsense as names.
-    if (!isTitlesPage(page.toUtf8()))
-        return rows;
-
-    const QString mainTitle = Nahradit_znaky(Nahradit_znaky(Nazev_ze_stranky(page)));
     const QString& cell = film.targetCell();
     if (!mainTitle.isEmpty() && !cell.contains(u"\">") && cell != mainTitle)
         rows.append(rowFor(QStringLiteral("Česko"), mainTitle));
 
-    QString block = namesBlock(page);
     for (int at = Pos(u"title=", block); at != 0; at = Pos(u"title=", block)) {
         block = CopyFrom(block, at + 7).toString();
         QString name;
@@ -380,6 +405,24 @@ QList<TitleRow> alternativeTitles(const QString& page, const TitlesFilm& film)
         rows.append(rowFor(country, name));
     }
     return rows;
+}
+
+} // namespace
+
+QList<TitleRow> alternativeTitles(const QString& page, const TitlesFilm& film)
+{
+    // Markers found on a challenge or any other page would offer nonsense as names.
+    if (!isTitlesPage(page.toUtf8()))
+        return {};
+    return titleRows(Nahradit_znaky(Nahradit_znaky(Nazev_ze_stranky(page))), namesBlock(page), film);
+}
+
+QList<TitleRow> alternativeTitles(const QByteArray& page, const TitlesFilm& film)
+{
+    if (!isTitlesPage(page))
+        return {};
+    return titleRows(Nahradit_znaky(Nahradit_znaky(nameFromPage(page))), namesBlock(QByteArrayView(page)),
+                     film);
 }
 
 void TitleChoice::open(int targetColumn)

@@ -61,6 +61,8 @@ bool isTitlesPage(const QByteArray& body);
 // film's own title and original title. A page that is not a film page (an anti-bot answer, any
 // other page) offers nothing.
 QList<TitleRow> alternativeTitles(const QString& page, const TitlesFilm& film);
+// The same from the page as received; only the title tag and the names list are decoded.
+QList<TitleRow> alternativeTitles(const QByteArray& page, const TitlesFilm& film);
 
 // The decisions of the dialog "Změnit název" (change the title), without its widgets. UI thread.
 class TitleChoice final

@@ -56,7 +56,7 @@ void Tnazvy::run()
     if (!body)
         return;
     m_fetched = true;
-    m_rows = alternativeTitles(QString::fromUtf8(*body), m_film);
+    m_rows = alternativeTitles(*body, m_film);
     m_progress([](LoadingProgress& p) { p.percent = 100; });
 }
 

@@ -129,6 +129,7 @@ TEST(AlternativeTitles, RealPages)
         }
         const QList<TitleRow> rows = alternativeTitles(page, c.film);
         EXPECT_EQ(rows, c.expected) << c.file << " column " << c.film.targetColumn;
+        EXPECT_EQ(alternativeTitles(page.toUtf8(), c.film), c.expected) << c.file << " as received";
     }
     if (!absent.isEmpty())
         GTEST_SKIP() << "real pages absent: " << absent.join(u' ').toStdString();
