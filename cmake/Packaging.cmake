@@ -95,8 +95,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_VIDORKA_PACKAGE_NAME vidorka)
 set(CPACK_DEBIAN_VIDORKA_PACKAGE_SECTION video)
-# The web view's helper process and what the program starts or loads at run time.
-set(CPACK_DEBIAN_VIDORKA_PACKAGE_DEPENDS "libqt6webenginecore6-bin")
+# What the program loads or starts at run time without linking it: Qt's Czech dialogs, image formats
+# of posters, the desktop's default players.
 set(CPACK_DEBIAN_VIDORKA_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-image-formats-plugins, xdg-utils")
 set(CPACK_COMPONENT_VIDORKA_DESCRIPTION "catalogue of the films and series you own as video files
 Vidorka keeps a catalogue of the films and series you own as video files.

@@ -21,7 +21,11 @@ done
 
 bash scripts/deps.sh
 if [ "$build" = "$out" ]; then
-  cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIDORKA_BUILD_TESTS=OFF -DVIDORKA_BUILD_BENCH=OFF
+  # Debian's hardening flags (stack protector, fortified functions, read-only relocations).
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+  cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIDORKA_BUILD_TESTS=OFF -DVIDORKA_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
 fi
 cmake --build "$build" -j "$(nproc)" --target vidorka vidorka-cli vidorka-web vidorka_packaging_files
 mkdir -p "$out"
@@ -54,14 +58,12 @@ man -w vidorka-cli vidorka vidorka-web >/dev/null
 getent passwd vidorka-web >/dev/null
 systemd-analyze verify /lib/systemd/system/vidorka-web.service
 [ "$(systemctl is-enabled vidorka-web 2>/dev/null || true)" != enabled ]
-files=$(dpkg -L vidorka vidorka-web | sort -u)
 "${sudo[@]}" apt-get purge -y vidorka vidorka-web
 left=0
-for f in $files; do
-  if [ -f "$f" ] || [ -L "$f" ]; then
+while read -r f; do
+  if [ -e "$f" ] || [ -L "$f" ]; then
     echo "left behind: $f" >&2
     left=1
   fi
-done
-[ -e /etc/default/vidorka-web ] && { echo "left behind: /etc/default/vidorka-web" >&2; left=1; }
+done < <({ dpkg-deb -c "$desktop"; dpkg-deb -c "$web"; } | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }')
 exit $left
