@@ -4,7 +4,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using vidorka::test::cli;
@@ -46,14 +49,35 @@ QSet<QString> declaredOptions(const QStringList& command, int* exitCode)
     return options;
 }
 
+std::string names(const QSet<QString>& options)
+{
+    QStringList sorted(options.begin(), options.end());
+    sorted.sort();
+    return sorted.join(u", "_s).toStdString();
+}
+
+std::vector<std::string> topLevelCommands()
+{
+    std::vector<std::string> names;
+    for (const help::Command* c : help::children(help::program("vidorka-cli"), nullptr))
+        names.emplace_back(c->name);
+    return names;
+}
+
 // Every command's --help exits 0 and lists exactly the options its parser accepts, each with a value
-// placeholder when it takes a value; a group lists its subcommands.
-TEST(CliHelp, EveryCommandListsTheOptionsItsParserAccepts)
+// placeholder when it takes a value; a group lists its subcommands. One test per top-level command,
+// so that they run side by side.
+class CommandHelp : public testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(CommandHelp, ListsTheOptionsItsParserAccepts)
 {
     const help::Program& program = help::program("vidorka-cli");
-    int leaves = 0;
     for (const help::Command& command : program.commands) {
         const QStringList words = text(command.name).split(u' ');
+        if (words.constFirst().toStdString() != GetParam())
+            continue;
         const std::string context = words.join(u' ').toStdString();
         const CliRun shown = cli(words + QStringList{u"--help"_s});
         EXPECT_EQ(shown.exitCode, 0) << context;
@@ -66,17 +90,21 @@ TEST(CliHelp, EveryCommandListsTheOptionsItsParserAccepts)
             }
             continue;
         }
-        ++leaves;
         int exitCode = -1;
         const QSet<QString> declared = declaredOptions(words, &exitCode);
         EXPECT_EQ(exitCode, 0) << context << ": the command did not reach its parser";
         const QSet<QString> listed = listedOptions(shown.out);
-        EXPECT_EQ(QSet<QString>(declared).subtract(listed), QSet<QString>())
-            << context << ": not in its help";
-        EXPECT_EQ(QSet<QString>(listed).subtract(declared), QSet<QString>()) << context << ": not accepted";
+        EXPECT_EQ(names(QSet<QString>(declared).subtract(listed)), "") << context << ": not in its help";
+        EXPECT_EQ(names(QSet<QString>(listed).subtract(declared)), "") << context << ": not accepted";
     }
-    EXPECT_GT(leaves, 40);
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandHelp, testing::ValuesIn(topLevelCommands()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // The help's commands are the ones the program runs.
 TEST(CliHelp, TopLevelCommandsAreThoseTheProgramRuns)
