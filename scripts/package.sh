@@ -22,7 +22,7 @@ done
 bash scripts/deps.sh
 if [ "$build" = "$out" ]; then
   # Debian's hardening flags (stack protector, fortified functions, read-only relocations).
-  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g
   cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIDORKA_BUILD_TESTS=OFF -DVIDORKA_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
