@@ -8,6 +8,8 @@ bash scripts/deps.sh
 bash scripts/check-format.sh
 bash scripts/build.sh -DVIDORKA_BUILD_TESTS=ON -DVIDORKA_WERROR=ON
 (cd build && ctest --output-on-failure -j "$(nproc)")
+# The tested build as Debian packages, checked by lintian and the validators, installed and removed.
+bash scripts/package.sh --from build --install-test
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVIDORKA_BUILD_UI=OFF \
   -DVIDORKA_BUILD_BENCH=OFF -DVIDORKA_BUILD_TESTS=ON -DVIDORKA_WERROR=ON -DVIDORKA_SANITIZE=ON

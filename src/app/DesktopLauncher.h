@@ -14,6 +14,9 @@ struct LauncherSetup
     QString userDesktop;
     // "Pro všechny účty".
     QString allUsersFolder = QStringLiteral("/usr/local/share/applications/");
+    // Installed by the system's package manager, which brings the menu entry: the first start does
+    // not offer a launcher.
+    bool fromPackage = false;
 };
 
 inline constexpr QStringView LauncherFileName = u"Vidorka.desktop";

@@ -153,7 +153,8 @@ void SettingsDialogLogic::close()
     if (m_host.firstStartPending()) {
         // Applied here too, so that a login typed at the first start is kept.
         applyCredentials();
-        createLauncher();
+        if (!m_launcher.fromPackage)
+            createLauncher();
         m_host.firstStartClosed();
         return;
     }

@@ -1,3 +1,4 @@
+#include "app/cli/Help.h"
 #include "app/ui/Vidorka_f.h"
 #include "core/DataDir.h"
 #include "core/KeychainSecretStore.h"
@@ -6,9 +7,17 @@
 #include "output/ui/ExportPrinting.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <optional>
+#include <string>
 
 int main(int argc, char** argv)
 {
+    // Answered before any window system is needed.
+    if (const std::optional<std::string> help = vidorka::help::requestedHelp("vidorka", argc, argv)) {
+        std::fputs(help->c_str(), stdout);
+        return 0;
+    }
     // The export's web view needs its environment before the application exists.
     vidorka::prepareWebEngineEnvironment();
     QApplication app(argc, argv);

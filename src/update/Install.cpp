@@ -30,13 +30,22 @@ bool writable(const QString& path)
 {
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
 }
+
+QString canonicalProgram(const QString& executablePath)
+{
+    const QFileInfo program(executablePath);
+    return program.canonicalFilePath().isEmpty() ? program.absoluteFilePath() : program.canonicalFilePath();
+}
 } // namespace
+
+bool isSystemPackageCopy(const QString& executablePath)
+{
+    return isSystemPackagePath(canonicalProgram(executablePath));
+}
 
 Replaceability canReplaceProgram(const QString& executablePath)
 {
-    const QFileInfo program(executablePath);
-    const QString canonical =
-        program.canonicalFilePath().isEmpty() ? program.absoluteFilePath() : program.canonicalFilePath();
+    const QString canonical = canonicalProgram(executablePath);
     if (isSystemPackagePath(canonical))
         return {false, Texts::SystemPackage.toString()};
     // The download and the script are written beside the program and renamed over it.

@@ -15,6 +15,9 @@ struct Replaceability
     QString reason;
 };
 Replaceability canReplaceProgram(const QString& executablePath);
+// Whether the program at executablePath was installed by the system's package manager (it lies in
+// /usr, /bin, /sbin or /lib but not /usr/local, symbolic links followed).
+bool isSystemPackageCopy(const QString& executablePath);
 
 // The install script: waits until the process given as its first argument has ended, makes the
 // download (second argument) executable, renames it over the program (third argument) and

@@ -384,6 +384,23 @@ TEST(SettingsDialog, FirstStartKeepsTheLoginOffersTheLauncherAndOpensAdding)
     EXPECT_TRUE(d.settings.rememberCredentials);
 }
 
+// A copy from the system's package manager comes with its menu entry: its first start asks nothing
+// about a launcher.
+TEST(SettingsDialog, FirstStartOfAPackagedCopyOffersNoLauncher)
+{
+    Settings settings;
+    test::ScriptedPrompter prompter;
+    RecordingHost host;
+    host.firstStart = true;
+    LauncherSetup launcher;
+    launcher.fromPackage = true;
+    SettingsDialogLogic logic(settings, prompter, host, launcher);
+    logic.open();
+    logic.close();
+    EXPECT_TRUE(prompter.questions().empty());
+    EXPECT_EQ(host.calls, QStringList{u"firstStartClosed"_s});
+}
+
 // --- Immediate effects of the other controls ---
 
 TEST(SettingsDialog, ControlsReachTheMainWindowOnlyWhereTheyChangeWhatItShows)

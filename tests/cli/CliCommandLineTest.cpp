@@ -11,7 +11,7 @@ using vidorka::test::CliRun;
 namespace {
 
 // How every subcommand reads its command line: long options only, a single-dash word is an ordinary
-// argument, "--" ends the options, each option once, no built-in help.
+// argument, "--" ends the options, each option once ("--help" is the help table's: CliHelpTest).
 TEST(CliCommandLine, FormsOfArguments)
 {
     QTemporaryDir tmp;
@@ -25,7 +25,7 @@ TEST(CliCommandLine, FormsOfArguments)
     const QList<Case> cases = {
         // Words with one dash are arguments, not bundles of options.
         {{u"title"_s, u"match"_s, u"-ab"_s, u"-ab"_s}, 0, "\"shoda\": 1"},
-        {{u"title"_s, u"clean"_s, u"--help"_s}, 0, "\"title\""},
+        {{u"title"_s, u"clean"_s, u"--fast"_s}, 0, "\"title\""},
         {{u"entries"_s, u"add"_s, u"a (1)|"_s, u"-b (2)"_s}, 0, "-b (2)|"},
         {{u"list"_s, u"show"_s, u"-abc"_s}, 2, "-abc: "},
         {{u"scan"_s, tmp.path(), u"-v"_s}, 2, "usage: vidorka-cli scan"},
@@ -37,8 +37,8 @@ TEST(CliCommandLine, FormsOfArguments)
          "unexpected argument: --descending"},
         // "--name=value" is the same as "--name value".
         {{u"sort"_s, missing, u"--column=21"_s}, 2, "not a column the grid sorts: 21"},
-        // No built-in help or version of the subcommands, no unknown options, each option once.
-        {{u"list"_s, u"show"_s, missing, u"--help"_s}, 2, "usage: vidorka-cli list"},
+        // No built-in version of the subcommands, no unknown options, each option once.
+        {{u"list"_s, u"show"_s, missing, u"--verbose"_s}, 2, "usage: vidorka-cli list"},
         {{u"settings"_s, u"show"_s, u"--version"_s}, 2, "usage: vidorka-cli settings"},
         {{u"csfd"_s, u"search"_s, u"--title"_s, u"a"_s, u"--title"_s, u"b"_s},
          2,

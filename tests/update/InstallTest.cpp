@@ -74,6 +74,18 @@ TEST(InstallScript, WhoMayReplaceTheProgram)
               u"Program nainstaloval správce balíčků systému, aktualizujte jej jeho prostřednictvím."_s);
 }
 
+// What counts as installed by the package manager: its folders, also behind a symbolic link.
+TEST(InstallScript, SystemCopies)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(u"vidorka"_s);
+    ASSERT_TRUE(QFile::link(u"/usr/bin/env"_s, link));
+    EXPECT_TRUE(isSystemPackageCopy(link));
+    EXPECT_TRUE(isSystemPackageCopy(u"/usr/bin/vidorka"_s));
+    EXPECT_FALSE(isSystemPackageCopy(u"/usr/local/bin/vidorka"_s));
+    EXPECT_FALSE(isSystemPackageCopy(dir.filePath(u"jiný/vidorka"_s)));
+}
+
 TEST(InstallScript, AProgramInAFolderWeCannotWriteIsNotReplaced)
 {
     QTemporaryDir dir;

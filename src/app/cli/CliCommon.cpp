@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 namespace vidorka::cli {
@@ -15,6 +16,14 @@ namespace {
 // Stands for a word that QCommandLineParser must not read as an option. A noncharacter: no real
 // argument starts with it, and any that does is stood in for as well.
 constexpr QChar StandIn = QChar(0xFDD0);
+
+// The help test asks each command which options it declares, to check that its help lists them:
+// then each option is printed as it is declared, and parsing ends the program instead of the command.
+bool listingOptions()
+{
+    static const bool listing = qEnvironmentVariableIsSet("VIDORKA_CLI_LIST_OPTIONS");
+    return listing;
+}
 
 } // namespace
 
@@ -56,11 +65,15 @@ void CommandLine::addValueOption(const QString& name, bool repeatable)
     m_valueOptions.append(name);
     if (repeatable)
         m_repeatable.insert(name);
+    if (listingOptions())
+        std::fputs(qUtf8Printable(QStringLiteral("--%1 VALUE\n").arg(name)), stdout);
 }
 
 void CommandLine::addFlag(const QString& name)
 {
     m_parser.addOption(QCommandLineOption(name));
+    if (listingOptions())
+        std::fputs(qUtf8Printable(QStringLiteral("--") + name + u'\n'), stdout);
 }
 
 void CommandLine::addDataDirOption()
@@ -70,6 +83,10 @@ void CommandLine::addDataDirOption()
 
 bool CommandLine::parse(const QStringList& arguments)
 {
+    if (listingOptions()) {
+        std::fflush(stdout);
+        std::exit(ExitOk);
+    }
     // QCommandLineParser reads "-abc" as options a, b and c; here such a word is an argument (a
     // negative number, a title), so it goes through the parser as a stand-in and is put back after.
     QStringList given{QStringLiteral("vidorka-cli")};

@@ -35,7 +35,8 @@ nlohmann::ordered_json filmJson(const FilmRecord& film);
 //   - options are long ("--name VALUE", also "--name=VALUE"; "--" ends the options);
 //   - a word with a single dash ("-5", "-abc") is an ordinary argument, never a bundle of options;
 //   - an option is given at most once unless declared repeatable;
-//   - Qt's own help and version options are not offered ("--help" is an unknown option).
+//   - Qt's own help and version options are not offered: main() answers "--help" from the help
+//     table before a subcommand runs.
 // Usage:
 //   CommandLine line(u"vidorka-cli thing show FILE.xls [--fast]"_s);
 //   line.addFlag(u"fast"_s);

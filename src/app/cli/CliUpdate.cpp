@@ -97,19 +97,21 @@ int download(const CommandLine& line)
 int runUpdate(const QStringList& arguments)
 {
     CommandLine line(Usage);
-    line.addValueOption(u"running"_s);
-    line.addValueOption(u"declined"_s);
-    line.addValueOption(u"out"_s);
-    line.addValueOption(u"public-key"_s);
+    // Each command declares only its own options, as its help lists them.
+    const QString command = arguments.value(0);
+    const bool isCheck = command == u"check";
+    if (isCheck) {
+        line.addValueOption(u"running"_s);
+        line.addValueOption(u"declined"_s);
+    } else if (command == u"download") {
+        line.addValueOption(u"out"_s);
+        line.addValueOption(u"public-key"_s);
+    }
     line.addDataDirOption();
     if (!line.parse(arguments) || line.positional().size() != 1)
         return line.usageError();
-    const QString& command = line.positional().constFirst();
-    const bool isCheck = command == u"check";
-    if (isCheck && (line.isSet(u"out"_s) || line.isSet(u"public-key"_s)))
-        return line.usageError(u"--out and --public-key belong to download"_s);
-    if (command == u"download" && (line.isSet(u"running"_s) || line.isSet(u"declined"_s)))
-        return line.usageError(u"--running and --declined belong to check"_s);
+    if (line.positional().constFirst() != command)
+        return line.usageError();
     if (isCheck)
         return check(line);
     if (command == u"download")

@@ -14,6 +14,7 @@
 #include "app/cli/CliSync.h"
 #include "app/cli/CliUpdate.h"
 #include "app/cli/CliWatched.h"
+#include "app/cli/Help.h"
 #include "core/Version.h"
 #ifdef VIDORKA_CLI_WINDOWS
 #include "app/cli/CliPrint.h"
@@ -22,6 +23,8 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 
 using namespace vidorka;
 
@@ -78,6 +81,10 @@ void printUsage()
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<std::string> help = help::requestedHelp("vidorka-cli", argc, argv)) {
+        std::fputs(help->c_str(), stdout);
+        return cli::ExitOk;
+    }
     // Commands that measure text or print through the web view need a GUI application, which must
     // be the first application object.
     QStringList raw;

@@ -18,6 +18,7 @@
 #include "core/Version.h"
 #include "sync/SyncController.h"
 #include "sync/ui/WebAccountGroup.h"
+#include "update/Install.h"
 #include "update/UpdateController.h"
 #include "update/Versions.h"
 
@@ -33,6 +34,7 @@ void TForm1::buildSettingsDialog()
     launcher.executable = QCoreApplication::applicationFilePath();
     launcher.dataDir = m_env.dataDir;
     launcher.iconSource = QStringLiteral(":/velikost_32");
+    launcher.fromPackage = update::isSystemPackageCopy(launcher.executable);
     auto* account = new sync::WebAccountGroup(*m_sync, *m_env.clock);
     m_settingsDialog =
         new SettingsDialog(m_settings, *m_prompter, *this, launcher, {&templates(), account}, this);

@@ -1,5 +1,6 @@
 // vidorka-web: the synchronisation service. "vidorka-web --db FILE --listen ADDRESS:PORT" serves;
 // "vidorka-web adduser NAME --db FILE" creates an account with the password read from stdin.
+#include "app/cli/Help.h"
 #include "sync/SyncChain.h"
 #include "web/WebServer.h"
 #include "web/WebStore.h"
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 using namespace vidorka;
@@ -56,6 +58,10 @@ int addUser(const QString& name, const QString& dbPath)
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<std::string> help = help::requestedHelp("vidorka-web", argc, argv)) {
+        std::fputs(help->c_str(), stdout);
+        return ExitOk;
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vidorka-web"));
     QCommandLineParser parser;
