@@ -1,13 +1,13 @@
 #include "core/Backups.h"
 
 #include "core/Clock.h"
+#include "core/FileOps.h"
 #include "core/ListNames.h"
 #include "core/Prompter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace vidorka {
@@ -32,10 +32,12 @@ bool Backups::Vytvorit_zalohu(const QString& listPath, const QString& keep)
     const QString target = filePath(backupFileName(listPath, m_clock.now()));
     if (!retryUntilDone(m_prompter, QStringLiteral("Vytvoření zálohy"),
                         QStringLiteral("Nepodařilo se vytvořit zálohu. Přejete si to zkusit znovu?"), [&] {
-                            // A backup of the same second is replaced.
-                            if (QFileInfo::exists(target) && !QFile::remove(target))
+                            // A backup of the same second is replaced, only by a complete copy.
+                            QFile source(listPath);
+                            if (!source.open(QIODevice::ReadOnly))
                                 return false;
-                            return QFile::copy(listPath, target);
+                            const QByteArray bytes = source.readAll();
+                            return source.error() == QFileDevice::NoError && writeFileSafely(target, bytes);
                         }))
         return false;
 
@@ -130,21 +132,12 @@ bool Backups::copyBackupOver(const QString& fileName, const QString& listPath, Q
         *error = source.errorString();
         return false;
     }
-    QSaveFile target(listPath);
-    if (!target.open(QIODevice::WriteOnly)) {
-        *error = target.errorString();
-        return false;
-    }
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError) {
         *error = source.errorString();
         return false;
     }
-    if (target.write(bytes) != bytes.size() || !target.commit()) {
-        *error = target.errorString();
-        return false;
-    }
-    return true;
+    return writeFileSafely(listPath, bytes, error);
 }
 
 } // namespace vidorka

@@ -1,11 +1,11 @@
 #include "core/CompanionLists.h"
 
+#include "core/FileOps.h"
 #include "core/Prompter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace vidorka {
@@ -74,13 +74,10 @@ bool CompanionLists::readFile(const QString& path, QStringList& entries)
 
 bool CompanionLists::writeFile(const QString& path, const QStringList& entries)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF");
     for (const QString& entry : entries)
         bytes += entry.toUtf8() + "\r\n";
-    return file.write(bytes) == bytes.size() && file.commit();
+    return writeFileSafely(path, bytes);
 }
 
 void CompanionLists::load(Companion which, Prompter& prompter)
@@ -105,7 +102,7 @@ void CompanionLists::save(Prompter& prompter)
         if (entries.isEmpty()) {
             // A file that cannot be deleted would bring its old entries back at the next open.
             retryUntilDone(prompter, QStringLiteral("Uložení souboru"), text(t.saving),
-                           [&] { return !QFileInfo::exists(file) || QFile::remove(file); });
+                           [&] { return fileOps().remove(QFile::encodeName(file)) == 0; });
             continue;
         }
         const QString folder = QFileInfo(file).absolutePath();

@@ -1,11 +1,11 @@
 #include "core/SettingsFile.h"
 
+#include "core/FileOps.h"
 #include "core/IniFile.h"
 #include "core/SecretStore.h"
 #include "core/Settings.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace vidorka::SettingsFile {
 
@@ -57,7 +57,7 @@ bool read(const QString& path, Settings& settings, SecretStore& secrets)
     return bytes.has_value();
 }
 
-bool write(const QString& path, const Settings& settings, SecretStore& secrets)
+bool write(const QString& path, const Settings& settings, SecretStore& secrets, QString* error)
 {
     // Other sections of the file survive the rewrite; an unreadable file is simply replaced.
     IniFile ini = IniFile::fromBytes(readBytes(path).value_or(QByteArray()));
@@ -70,11 +70,7 @@ bool write(const QString& path, const Settings& settings, SecretStore& secrets)
     }
     ini.replaceSection(Section.toString(), entries);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = ini.toBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!writeFileSafely(path, ini.toBytes(), error))
         return false;
 
     // The keyring store falls back to memory rather than fail, so its answers need no retry.

@@ -25,9 +25,9 @@ inline constexpr QStringView WebPasswordKey = u"vidorka_com_heslo";
 bool read(const QString& path, Settings& settings, SecretStore& secrets);
 
 // Writes the section anew from settings, keeping the file's other sections, atomically; then
-// stores or removes the secrets. Returns false when the file could not be written (the secrets
-// are then left as they were).
-bool write(const QString& path, const Settings& settings, SecretStore& secrets);
+// stores or removes the secrets. Returns false and the system's reason when the file could not be
+// written (the secrets are then left as they were).
+bool write(const QString& path, const Settings& settings, SecretStore& secrets, QString* error = nullptr);
 
 } // namespace SettingsFile
 

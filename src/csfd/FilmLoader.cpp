@@ -3,6 +3,7 @@
 #include "core/DataDir.h"
 #include "core/Endpoints.h"
 #include "core/ErrorLog.h"
+#include "core/FileOps.h"
 #include "core/FilmList.h"
 #include "core/Prompter.h"
 #include "csfd/ImdbIds.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace vidorka::csfd {
 
@@ -142,10 +142,7 @@ bool FilmLoader::ensureFolder(const QString& path, const QString& question)
 bool FilmLoader::saveFile(const QString& path, const QByteArray& bytes, const QString& caption,
                           const QString& question)
 {
-    return retryUntilDone(m_env.prompter, caption, question, [&] {
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    });
+    return retryUntilDone(m_env.prompter, caption, question, [&] { return writeFileSafely(path, bytes); });
 }
 
 void FilmLoader::loadPoster(FilmRecord& row, const QString& path, ConnectionHandle& csfd)

@@ -1,22 +1,16 @@
 #include "output/Templates.h"
 
+#include "core/FileOps.h"
 #include "core/Prompter.h"
 #include "output/Rtf.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vidorka {
 
 namespace {
-
-bool writeAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
 
 std::optional<RichDocument> readTemplateFile(const QString& path)
 {
@@ -88,8 +82,8 @@ QStringList listTemplates(const QString& dataDir)
 bool writeTemplate(const QString& dataDir, const QString& name, const TemplatePair& pair)
 {
     return isPlainTemplateName(name) &&
-           writeAtomically(filmTemplatePath(dataDir, name), writeRtf(pair.film)) &&
-           writeAtomically(separatorTemplatePath(dataDir, name), writeRtf(pair.separator));
+           writeFileSafely(filmTemplatePath(dataDir, name), writeRtf(pair.film)) &&
+           writeFileSafely(separatorTemplatePath(dataDir, name), writeRtf(pair.separator));
 }
 
 bool deleteTemplate(const QString& dataDir, const QString& name)

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/DataDir.h"
+#include "core/FileOps.h"
 #include "core/ListNames.h"
 #include "core/Prompter.h"
 #include "core/Settings.h"
@@ -17,7 +18,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <chrono>
@@ -72,8 +72,7 @@ bool savePoster(const QString& dir, const QString& name, const QByteArray& bytes
 {
     if (!QDir().mkpath(dir))
         return false;
-    QSaveFile file(dir + u'/' + name);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return writeFileSafely(dir + u'/' + name, bytes);
 }
 
 } // namespace
@@ -344,8 +343,7 @@ bool writeSyncMemory(const QString& path, const SyncMemory& memory)
         text += id.toLatin1() + '\t' + memory.value(id).toLatin1() + '\n';
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    return writeFileSafely(path, text);
 }
 
 QString syncDoneText(const SyncCounts& c, const QString& webName)

@@ -1,12 +1,12 @@
 #include "update/Taktualizace.h"
 
+#include "core/FileOps.h"
 #include "core/Prompter.h"
 #include "update/UpdateTexts.h"
 #include "update/UpdateTransfer.h"
 #include "update/VersionCheck.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace vidorka::update {
 
@@ -108,10 +108,9 @@ bool Taktualizace::attempt(int index, QString& reason)
         return false;
     }
     const QString path = QDir(m_settings.targetDir).absoluteFilePath(DownloadFileName.toString());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(program.body) != program.body.size() ||
-        !file.commit()) {
-        reason = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    QString error;
+    if (!writeFileSafely(path, program.body, &error)) {
+        reason = QStringLiteral("cannot write %1: %2").arg(path, error);
         return false;
     }
     m_written = path;

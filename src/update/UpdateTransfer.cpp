@@ -113,7 +113,8 @@ UpdateTransfer::Response UpdateTransfer::perform(const QString& url, bool headOn
     curl_easy_setopt(m_curl, CURLOPT_NOBODY, headOnly ? 1L : 0L);
     curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectMs));
     curl_easy_setopt(m_curl, CURLOPT_TIMEOUT_MS, long(limits.totalMs));
-    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedSeconds > 0 ? 1L : 0L);
+    // A trickle of a few bytes a second counts as a stall: it would hold the transfer for hours.
+    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedSeconds > 0 ? MinBytesPerSecond : 0L);
     curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, long(limits.lowSpeedSeconds));
     if (limits.maxBytes > 0)
         curl_easy_setopt(m_curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));

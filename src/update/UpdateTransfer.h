@@ -9,12 +9,15 @@ typedef void CURL;
 
 namespace vidorka::update {
 
+// Slower than this for the low-speed period is a stalled transfer.
+inline constexpr long MinBytesPerSecond = 256;
+
 // Time limits of one request. 0 leaves a limit off.
 struct TransferLimits
 {
     int connectMs = 0;
     int totalMs = 0;         // the whole request
-    int lowSpeedSeconds = 0; // a transfer that receives nothing for this long ends
+    int lowSpeedSeconds = 0; // a transfer slower than MinBytesPerSecond for this long ends
     qint64 maxBytes = 0;     // a larger answer fails
 };
 

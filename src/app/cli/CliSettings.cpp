@@ -66,8 +66,9 @@ int set(const QString& path, SecretStore& secrets, const QString& key, const QSt
     // As the settings dialog does: a login entered is remembered, an emptied one forgotten.
     if (field->key == u"login")
         settings.rememberCredentials = !value.isEmpty();
-    if (!SettingsFile::write(path, settings, secrets))
-        return fail(ExitFailure, QStringLiteral("cannot write %1").arg(path));
+    QString error;
+    if (!SettingsFile::write(path, settings, secrets, &error))
+        return fail(ExitFailure, QStringLiteral("cannot write %1: %2").arg(path, error));
     return ExitOk;
 }
 

@@ -1,11 +1,11 @@
 #include "core/xls/Workbook.h"
 
+#include "core/FileOps.h"
 #include "core/xls/BiffReader.h"
 #include "core/xls/BiffWriter.h"
 #include "core/xls/OleFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace vidorka::xls {
 
@@ -39,9 +39,9 @@ std::optional<Sheet> readFirstSheet(const QString& path, QString* error, int kep
 
 bool writeSheet(const QString& path, const std::vector<Row>& rows, int columnCount, QString* error)
 {
-    // QSaveFile writes beside the target and renames over it only on commit, so a failure at any
-    // point leaves the previous file as it was.
-    QSaveFile file(path);
+    // Written beside the target and renamed over it only when complete, so a failure at any point
+    // leaves the previous file as it was.
+    SafeFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
