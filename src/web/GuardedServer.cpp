@@ -63,7 +63,12 @@ public:
         m_headerDeadline = Clock::now() + m_limits.headerDeadline;
         m_inBody = false;
     }
-    void beginBody() { m_inBody = true; }
+    void beginBody()
+    {
+        m_inBody = true;
+        m_bodyStarted = Clock::now();
+        m_bodyBytes = 0;
+    }
 
     bool is_readable() const override { return hasBuffered() || waitFor(m_sock, POLLIN, allowedWait()); }
     bool is_writable() const override { return waitFor(m_sock, POLLOUT, m_writeTimeout); }
@@ -71,6 +76,8 @@ public:
     ssize_t read(char* ptr, size_t size) override
     {
         if (!hasBuffered()) {
+            if (m_inBody && tooSlow())
+                return -1;
             if (!waitFor(m_sock, POLLIN, allowedWait()))
                 return -1;
             ssize_t got = 0;
@@ -85,6 +92,7 @@ public:
         const std::size_t n = std::min(size, m_size - m_offset);
         std::memcpy(ptr, m_buffer + m_offset, n);
         m_offset += n;
+        m_bodyBytes += qint64(n);
         return ssize_t(n);
     }
 
@@ -112,6 +120,13 @@ public:
     socket_t socket() const override { return m_sock; }
 
 private:
+    bool tooSlow() const
+    {
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_bodyStarted);
+        return elapsed > m_limits.bodyGrace && m_bodyBytes * 1000 < m_limits.minBodyRate * elapsed.count();
+    }
+
     std::chrono::milliseconds allowedWait() const
     {
         if (m_inBody)
@@ -128,6 +143,8 @@ private:
     int m_localPort = 0;
     Clock::time_point m_headerDeadline;
     bool m_inBody = false;
+    Clock::time_point m_bodyStarted;
+    qint64 m_bodyBytes = 0;
     char m_buffer[4096];
     std::size_t m_offset = 0;
     std::size_t m_size = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <chrono>
 #include <httplib.h>
 #include <map>
@@ -19,8 +20,12 @@ public:
     {
         std::chrono::milliseconds headerDeadline{10000}; // from the first byte to the header's end
         std::chrono::milliseconds bodyStall{20000};      // the most a body may pause
+        // After this long, a body must have come at minBodyRate on average (a slow home uplink
+        // sends far more): a trickle cannot hold a worker for hours.
+        std::chrono::milliseconds bodyGrace{10000};
+        qint64 minBodyRate = 1024; // bytes per second
         int connectionsPerAddress = 8;
-        int workers = 32;
+        int workers = 64;
     };
 
     // What a request's handlers tell the access log and the connection, kept per worker thread.

@@ -511,6 +511,7 @@ TEST_F(WebService, BigUnauthenticatedUploadsAreRefusedBeforeTheyFillMemory)
         t.join();
     EXPECT_EQ(cut.load(), 4);
     EXPECT_LT(peak.load() - idle, 100 * 1024) << "KiB over idle";
+    RecordProperty("peakKiBOverIdle", std::to_string(peak.load() - idle));
     // Nothing waits on the disk either.
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("upload-*")}).isEmpty());
 }
@@ -554,6 +555,23 @@ TEST_F(WebService, TricklingClientsDoNotBlockANormalRequest)
     EXPECT_EQ(cut, options.limits.connectionsPerAddress);
 }
 
+// A body that comes slower than the service's least rate is cut once its grace has passed.
+TEST_F(WebService, ATricklingBodyIsCut)
+{
+    web::WebServer::Options options;
+    options.limits.bodyGrace = std::chrono::milliseconds(500);
+    start(options);
+    RawConnection slow("127.0.0.9", port);
+    ASSERT_TRUE(slow.send("POST /import HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; "
+                          "boundary=XYZ\r\nContent-Length: 100000\r\n\r\n--XYZ\r\n"));
+    bool closed = false;
+    for (int i = 0; i < 20 && !closed; ++i) {
+        slow.send("x");
+        closed = slow.closedWithin(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(closed);
+}
+
 TEST_F(WebService, HealthAndTheAccessLogWithoutQueries)
 {
     start();
@@ -567,14 +585,16 @@ TEST_F(WebService, HealthAndTheAccessLogWithoutQueries)
                   .toString(),
               QStringLiteral("ok"));
     ASSERT_TRUE(client.Get("/poster?list=1&id=secret-value"));
-    const QStringList lines = awaitLogLines(QStringLiteral("127.0.0.1 GET"), 2);
-    ASSERT_EQ(lines.size(), 2) << qPrintable(log.join(u'\n'));
-    EXPECT_TRUE(lines[0].contains(
+    ASSERT_EQ(awaitLogLines(QStringLiteral("127.0.0.1 GET"), 2).size(), 2) << qPrintable(log.join(u'\n'));
+    // The lines come in the order the answers were done, not necessarily the requests'.
+    const QStringList healthLines = logLines(QStringLiteral("/healthz"));
+    ASSERT_EQ(healthLines.size(), 1);
+    EXPECT_TRUE(healthLines[0].contains(
         QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ 127.0.0.1 GET "
                                           "\"/healthz\" 200 \\d+ \\d+ms account=\"\"$"))))
-        << qPrintable(lines[0]);
-    EXPECT_TRUE(lines[1].contains(QStringLiteral("\"/poster\" 404")));
-    EXPECT_FALSE(lines[1].contains(QStringLiteral("secret")));
+        << qPrintable(healthLines[0]);
+    EXPECT_EQ(logLines(QStringLiteral("\"/poster\" 404")).size(), 1);
+    EXPECT_TRUE(logLines(QStringLiteral("secret")).isEmpty());
     server->stop();
     thread.join();
 
