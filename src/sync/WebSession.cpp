@@ -40,6 +40,16 @@ RetryTexts downloadTexts(const Endpoints& endpoints)
     return {QStringLiteral("Synchronizace"), QStringLiteral("o se stáhnout data ze ") + endpoints.webName};
 }
 
+QString tooLargeText(const QByteArray& reply, const Endpoints& endpoints)
+{
+    if (reply.startsWith("quota"))
+        return QStringLiteral("Na ") + endpoints.webName +
+               QStringLiteral(" již pro Váš účet není místo, data nebyla uložena.\rUvolněte místo smazáním "
+                              "některého seznamu, nebo požádejte správce o větší prostor.");
+    return QStringLiteral("Data jsou pro ") + endpoints.webName +
+           QStringLiteral(" příliš velká a nebyla uložena.");
+}
+
 bool isSafeWebBase(const QString& base)
 {
     const QUrl url(base, QUrl::StrictMode);
@@ -86,6 +96,17 @@ std::optional<WebSession::Reply> WebSession::post(const QString& path, const Mul
         const csfd::HttpConnection::Response response = m_connection->post(url, body, contentType);
         if (response.ok && response.status >= 200 && response.status < 300)
             return Reply{response.body, response.status};
+        if (response.status == 413) {
+            // The service will not take this much; asking again would not help.
+            m_lastError = tooLargeText(response.body, m_endpoints);
+            Question q;
+            q.caption = texts.caption;
+            q.text = m_lastError;
+            q.icon = MessageIcon::Error;
+            q.buttons = ButtonSet::Ok;
+            m_prompter.ask(q);
+            return std::nullopt;
+        }
         m_lastError = response.ok ? QStringLiteral("HTTP status %1").arg(response.status) : response.error;
         const csfd::WebRetryDecision decision =
             csfd::Zkouset_stazeni_znovu(m_connection, zopakovano, texts.caption, texts.fragment,

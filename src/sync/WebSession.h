@@ -29,6 +29,10 @@ RetryTexts checkTexts();
 RetryTexts uploadTexts(const Endpoints& endpoints);
 RetryTexts downloadTexts(const Endpoints& endpoints);
 
+// What the user is told when the service refuses a request as too large (413): its storage for
+// the account is full ("quota" reply), or the request is larger than it takes.
+QString tooLargeText(const QByteArray& reply, const Endpoints& endpoints);
+
 // Whether the digest may travel to base: HTTPS, or plain HTTP to this machine only.
 bool isSafeWebBase(const QString& base);
 

@@ -2,16 +2,19 @@
 
 #include "sync/SyncChain.h"
 #include "sync/SyncProtocol.h"
+#include "web/WebCommon.h"
 #include "web/WebStore.h"
 
 #include <QCollator>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <condition_variable>
 #include <httplib.h>
@@ -171,77 +174,95 @@ QString idOfValue(const QJsonValue& value)
     return value.isDouble() ? QString::number(qint64(value.toDouble())) : value.toString();
 }
 
-constexpr std::size_t MaxPosterBytes = 5 * 1024 * 1024;
-constexpr std::size_t MaxRequestBytes = std::size_t(2) * 1024 * 1024 * 1024;
-const char* const SessionCookie = "vidorka_session";
+constexpr qint64 MaxPosterBytes = 5 * 1024 * 1024;
+// The bodies of the web view's forms, the login and the poster requests are small.
+constexpr qint64 SmallBodyBytes = 64 * 1024;
+// What an API request may send before its credentials are checked (the program sends them after
+// the posters, but with the session cookie of its login, which is checked before the body).
+constexpr qint64 BytesBeforeCredentials = 256 * 1024;
+// Form fields of an authenticated request kept in memory (the list's data); posters go to a file.
+constexpr qint64 MaxFieldBytes = 64 * 1024 * 1024;
+
+// The requests whose bodies carry a list and its posters; every other body is small. The program
+// logs in with the form of the request that follows, posters and all.
+bool isSyncUpload(const std::string& path)
+{
+    return path == "/import" || path == "/check" || path == "/export" || path == "/import-settings" ||
+           path == "/external-login";
+}
 
 // The parts of a multipart request, read through a content reader: the library's own collection
 // stops at 1024 parts, and an upload carries a poster per film. The first part of a name counts.
+// File parts of an authenticated request wait in a temporary file.
 struct Form
 {
+    struct Spooled
+    {
+        qint64 offset = 0;
+        qint64 size = 0;
+    };
     std::map<std::string, httplib::MultipartFormData> parts;
+    std::map<std::string, Spooled> spooled;
+    std::unique_ptr<QTemporaryFile> spool;
 
-    bool has(const std::string& name) const { return parts.count(name) != 0; }
+    bool has(const std::string& name) const { return parts.count(name) != 0 || spooled.count(name) != 0; }
     const std::string& bytes(const std::string& name) const
     {
         static const std::string none;
         const auto it = parts.find(name);
         return it == parts.end() ? none : it->second.content;
     }
+    qint64 size(const std::string& name) const
+    {
+        const auto it = spooled.find(name);
+        return it != spooled.end() ? it->second.size : qint64(bytes(name).size());
+    }
+    // The first at most count bytes of a part.
+    QByteArray head(const std::string& name, qint64 count) const
+    {
+        const auto it = spooled.find(name);
+        if (it == spooled.end())
+            return QByteArray::fromStdString(bytes(name).substr(0, std::size_t(count)));
+        if (!spool->seek(it->second.offset))
+            return {};
+        return spool->read(std::min(count, it->second.size));
+    }
 };
 
-bool readForm(const httplib::Request& req, const httplib::ContentReader& reader, Form& form)
+// The plain fields of a form whose files nobody needs (the login carries the upload's posters):
+// files are read past, and the fields kept may take SmallBodyBytes.
+bool readFields(const httplib::Request& req, const httplib::ContentReader& reader, Form& form)
 {
     if (!req.is_multipart_form_data())
         return false;
     httplib::MultipartFormData* current = nullptr;
-    return reader(
+    qint64 kept = 0;
+    const bool read = reader(
         [&](const httplib::MultipartFormData& header) {
-            const auto [it, added] = form.parts.emplace(header.name, header);
-            current = added ? &it->second : nullptr;
+            current = nullptr;
+            if (header.filename.empty()) {
+                const auto [it, added] = form.parts.emplace(header.name, header);
+                current = added ? &it->second : nullptr;
+            }
             return true;
         },
         [&](const char* data, std::size_t length) {
-            if (current)
-                current->content.append(data, length);
+            if (!current)
+                return true;
+            kept += qint64(length);
+            if (kept > SmallBodyBytes)
+                return false;
+            current->content.append(data, length);
             return true;
         });
+    if (!read)
+        GuardedServer::note().closeAfter = true;
+    return read;
 }
 
 QString field(const Form& form, const char* name)
 {
     return QString::fromStdString(form.bytes(name));
-}
-
-QString sessionToken(const httplib::Request& req)
-{
-    const QString cookies = QString::fromStdString(req.get_header_value("Cookie"));
-    for (const QString& part : cookies.split(u';')) {
-        const QString item = part.trimmed();
-        const QString prefix = QString::fromLatin1(SessionCookie) + u'=';
-        if (item.startsWith(prefix))
-            return item.mid(prefix.size());
-    }
-    return {};
-}
-
-std::string sessionCookieHeader(const QString& token)
-{
-    return std::string(SessionCookie) + '=' + token.toStdString() +
-           "; Path=/; Max-Age=" + std::to_string(web::WebStore::SessionIdleSeconds) +
-           "; Secure; HttpOnly; SameSite=Strict";
-}
-
-void answerText(httplib::Response& res, int status, const QByteArray& text)
-{
-    res.status = status;
-    res.set_content(text.toStdString(), "text/plain; charset=utf-8");
-}
-
-void answerJson(httplib::Response& res, const QJsonObject& object)
-{
-    res.set_content(QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString(),
-                    "application/json; charset=utf-8");
 }
 
 QJsonObject dataObject(const Form& form, bool* ok)
@@ -267,85 +288,14 @@ QString imdbIdOfUrl(const QString& url)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-QString escapeHtml(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            out += QStringLiteral("&amp;");
-            break;
-        case '<':
-            out += QStringLiteral("&lt;");
-            break;
-        case '>':
-            out += QStringLiteral("&gt;");
-            break;
-        case '"':
-            out += QStringLiteral("&quot;");
-            break;
-        case '\'':
-            out += QStringLiteral("&#39;");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-// The upload's members in column order (the names of the upload, "genres" plural).
-const char* const UploadMembers[] = {
-    "title",      "originalTitle", "genres",     "director",  "country",   "year",    "length",
-    "csfdRating", "imdbRating",    "userRating", "watched",   "addedDate", "custom1", "custom2",
-    "custom3",    "actors",        "minLength",  "maxLength", "content",   "files",   "poster",
-    "url",        "note",          "hd",         "serial",
-};
-
-QString pageHead(const QString& title)
-{
-    return QStringLiteral("<!DOCTYPE html><html lang=\"cs\"><head><meta charset=\"utf-8\">"
-                          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-                          "<title>") +
-           escapeHtml(title) +
-           QStringLiteral("</title><style>body{font-family:sans-serif;margin:1em;font-size:1.1em}"
-                          "table{border-collapse:collapse;width:100%}td,th{border-bottom:1px solid #ccc;"
-                          "padding:.4em;text-align:left;vertical-align:top}img{max-width:60px}"
-                          "form{margin:1em 0}input{font-size:1em;margin:.2em}</style></head><body>");
-}
-
-void answerHtml(httplib::Response& res, const QString& html, int status = 200)
-{
-    res.status = status;
-    // No other site may frame the pages (a framed login or logout form could be clicked unseen).
-    res.set_header("Content-Security-Policy",
-                   "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'; "
-                   "form-action 'self'; frame-ancestors 'none'");
-    res.set_header("X-Frame-Options", "DENY");
-    res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_content(html.toStdString(), "text/html; charset=utf-8");
-}
-
-QString watchedText(const QString& watched, bool withDate)
-{
-    if (watched == u"0" || watched.isEmpty())
-        return {};
-    if (!withDate || watched.size() != 6)
-        return QStringLiteral("ano");
-    if (watched.endsWith(u"00"))
-        return watched.left(4);
-    return watched.mid(4, 2) + u'/' + watched.left(4);
-}
-
 } // namespace
 
 WebServer::WebServer(WebStore& store, Options options)
     : m_store(store), m_options(options), m_leases(std::make_unique<RunLeases>(options.runLease)),
-      m_server(std::make_unique<httplib::Server>())
+      m_registrations(std::make_unique<AddressRate>(options.registrationsPerHour, std::chrono::hours(1))),
+      m_server(std::make_unique<GuardedServer>(options.limits, options.trustedProxy.toStdString()))
 {
-    m_server->set_payload_max_length(MaxRequestBytes);
-    m_server->set_read_timeout(60, 0);
+    m_server->set_payload_max_length(std::size_t(options.maxBodyBytes));
     // Replies are small and written in pieces: without this each waits for the client's
     // delayed acknowledgement.
     m_server->set_tcp_nodelay(true);
@@ -356,6 +306,24 @@ WebServer::WebServer(WebStore& store, Options options)
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     installRoutes();
+}
+
+void WebServer::writeLog(const QString& line) const
+{
+    const QString stamped = QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + u' ' + line;
+    if (m_options.log) {
+        m_options.log(stamped);
+        return;
+    }
+    const QByteArray bytes = (stamped + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+}
+
+void WebServer::logFailedLogin(const QString& user, const std::string& address, bool throttled) const
+{
+    writeLog(QStringLiteral("login failed account=\"%1\" address=%2%3")
+                 .arg(logSafe(user), QString::fromStdString(address),
+                      throttled ? QStringLiteral(" throttled") : QString()));
 }
 
 WebServer::~WebServer() = default;
@@ -388,40 +356,164 @@ void WebServer::installRoutes()
     httplib::Server& s = *m_server;
     WebStore& store = m_store;
 
-    // A form posted from another site (logging a person out, or into someone else's account) is
-    // refused where the browser says so. The program's own requests carry no such header.
-    s.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    // Before any body is read: a form posted from another site (logging a person out, or into
+    // someone else's account) is refused where the browser says so, and a body larger than its
+    // request may carry is refused from its Content-Length. The program sends neither header nor
+    // large bodies outside the synchronisation.
+    const qint64 maxBody = m_options.maxBodyBytes;
+    s.set_pre_routing_handler([maxBody](const httplib::Request& req, httplib::Response& res) {
         if (req.method == "POST" && req.get_header_value("Sec-Fetch-Site") == "cross-site") {
             answerText(res, 403, "cross-site request");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        const qint64 limit = isSyncUpload(req.path) ? maxBody : SmallBodyBytes;
+        const bool chunked = req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
+        bool lengthOk = true;
+        const qint64 length =
+            req.has_header("Content-Length")
+                ? QByteArray::fromStdString(req.get_header_value("Content-Length")).toLongLong(&lengthOk)
+                : 0;
+        if (!lengthOk || length > limit || (chunked && !isSyncUpload(req.path))) {
+            GuardedServer::note().closeAfter = true;
+            res.set_header("Connection", "close");
+            answerText(res, chunked ? 411 : 413, "the request is too large");
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
-    // The account of a request: its session when that belongs to the user named, otherwise the
-    // name and digest, counted like a login. Answers the refusal itself.
-    auto authenticate = [&store](const httplib::Request& req, const Form& form,
-                                 httplib::Response& res) -> qint64 {
-        const QString user = field(form, "username");
-        const qint64 bySession = store.sessionAccount(sessionToken(req));
-        if (bySession != 0 && bySession == store.accountId(user))
-            return bySession;
-        const LoginCheck check = store.login(user, field(form, "password"), QDate::currentDate());
-        if (check.kind == LoginCheck::Ok)
-            return check.accountId;
-        answerText(res, 403,
+    // The access log: a line per request, the path without its query.
+    s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        if (m_options.quiet)
+            return;
+        const GuardedServer::RequestNote& note = GuardedServer::note();
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - note.started);
+        writeLog(QStringLiteral("%1 %2 \"%3\" %4 %5 %6ms account=\"%7\"")
+                     .arg(QString::fromStdString(req.remote_addr),
+                          logSafe(QString::fromStdString(req.method)),
+                          logSafe(QString::fromStdString(req.path)))
+                     .arg(res.status)
+                     .arg(qint64(res.body.size()))
+                     .arg(qint64(took.count()))
+                     .arg(logSafe(QString::fromStdString(note.account))));
+    });
+
+    // A refused login: its answer in the program's words, and a line in the log (never the digest).
+    auto refuseLogin = [this](const LoginCheck& check, const QString& user, const httplib::Request& req,
+                              httplib::Response& res, int status) {
+        logFailedLogin(user, req.remote_addr, check.kind == LoginCheck::Throttled);
+        if (check.kind == LoginCheck::Throttled) {
+            res.set_header("Retry-After", std::to_string(check.retryAfter));
+            answerText(res, 429, "too many failed logins from this address; try again later");
+            return;
+        }
+        answerText(res, status,
                    check.kind == LoginCheck::Exhausted ? "-" : QByteArray::number(check.attemptsLeft));
-        return 0;
     };
 
-    // The multipart form of an API request and its account; answers a refusal itself (0).
-    auto formAccount = [authenticate](const httplib::Request& req, const httplib::ContentReader& reader,
-                                      Form& form, httplib::Response& res) -> qint64 {
-        if (!readForm(req, reader, form)) {
+    // The multipart form of an API request and its account; answers a refusal itself (0). A live
+    // session's request sends its body at once; any other may send only a little before its name
+    // and digest, which are checked as soon as they are in.
+    const QString spoolDir = m_options.spoolDir;
+    auto formAccount = [&store, refuseLogin, spoolDir](const httplib::Request& req,
+                                                       const httplib::ContentReader& reader, Form& form,
+                                                       httplib::Response& res) -> qint64 {
+        if (!req.is_multipart_form_data()) {
             answerText(res, 400, "a multipart form is expected");
             return 0;
         }
-        return authenticate(req, form, res);
+        const QString address = QString::fromStdString(req.remote_addr);
+        const qint64 bySession = store.sessionAccount(sessionToken(req));
+        qint64 account = 0;
+        bool checked = false;
+        std::optional<LoginCheck> refusal;
+        auto checkCredentials = [&] {
+            if (checked)
+                return !refusal;
+            checked = true;
+            const QString user = field(form, "username");
+            if (bySession != 0 && bySession == store.accountId(user))
+                account = bySession;
+            else if (const LoginCheck check =
+                         store.login(user, field(form, "password"), QDate::currentDate(), address);
+                     check.kind == LoginCheck::Ok)
+                account = check.accountId;
+            else
+                refusal = check;
+            if (account)
+                GuardedServer::note().account = user.toStdString();
+            return !refusal;
+        };
+        qint64 inMemory = 0;
+        bool tooLarge = false;
+        bool spoolFailed = false;
+        httplib::MultipartFormData* current = nullptr;
+        Form::Spooled* file = nullptr;
+        const bool read = reader(
+            [&](const httplib::MultipartFormData& header) {
+                if (!checked && form.has("username") && form.has("password") && !checkCredentials())
+                    return false;
+                current = nullptr;
+                file = nullptr;
+                if (form.has(header.name))
+                    return true;
+                if (!header.filename.empty() && (bySession != 0 || account != 0)) {
+                    if (!form.spool) {
+                        form.spool = std::make_unique<QTemporaryFile>(
+                            (spoolDir.isEmpty() ? QDir::tempPath() : spoolDir) +
+                            QStringLiteral("/upload-XXXXXX"));
+                        if (!form.spool->open()) {
+                            spoolFailed = true;
+                            return false;
+                        }
+                    }
+                    file = &form.spooled[header.name];
+                    file->offset = form.spool->pos();
+                    return true;
+                }
+                current = &form.parts.emplace(header.name, header).first->second;
+                return true;
+            },
+            [&](const char* data, std::size_t length) {
+                if (file) {
+                    if (form.spool->write(data, qint64(length)) != qint64(length)) {
+                        spoolFailed = true;
+                        return false;
+                    }
+                    file->size += qint64(length);
+                    return true;
+                }
+                if (!current)
+                    return true;
+                inMemory += qint64(length);
+                if (inMemory > (bySession != 0 || account != 0 ? MaxFieldBytes : BytesBeforeCredentials)) {
+                    tooLarge = true;
+                    return false;
+                }
+                current->content.append(data, length);
+                return true;
+            });
+        if (!read)
+            GuardedServer::note().closeAfter = true; // the rest of the body is still on its way
+        if (spoolFailed) {
+            answerText(res, 507, "the upload could not be kept");
+            return 0;
+        }
+        if (refusal || (!tooLarge && read && !checkCredentials())) {
+            refuseLogin(*refusal, field(form, "username"), req, res, 403);
+            return 0;
+        }
+        if (tooLarge) {
+            answerText(res, account ? 413 : 403,
+                       account ? "the request is too large" : "the credentials must come first");
+            return 0;
+        }
+        if (!read) {
+            answerText(res, 400, "a multipart form is expected");
+            return 0;
+        }
+        return account;
     };
     // The form's "data" member as a JSON object; answers a refusal itself.
     auto formData = [](const Form& form, httplib::Response& res) -> std::optional<QJsonObject> {
@@ -434,25 +526,21 @@ void WebServer::installRoutes()
         return data;
     };
 
-    s.Post("/external-login", [&store](const httplib::Request& req, httplib::Response& res,
-                                       const httplib::ContentReader& reader) {
+    s.Post("/external-login", [&store, refuseLogin](const httplib::Request& req, httplib::Response& res,
+                                                    const httplib::ContentReader& reader) {
         Form form;
-        if (!readForm(req, reader, form)) {
+        if (!readFields(req, reader, form)) {
             answerText(res, 400, "a multipart form is expected");
             return;
         }
-        const LoginCheck check =
-            store.login(field(form, "username"), field(form, "password"), QDate::currentDate());
-        switch (check.kind) {
-        case LoginCheck::Exhausted:
-            answerText(res, 200, "-");
+        const LoginCheck check = store.login(field(form, "username"), field(form, "password"),
+                                             QDate::currentDate(), QString::fromStdString(req.remote_addr));
+        if (check.kind != LoginCheck::Ok) {
+            // The program reads the refusal from the reply's text.
+            refuseLogin(check, field(form, "username"), req, res, 200);
             return;
-        case LoginCheck::Wrong:
-            answerText(res, 200, QByteArray::number(check.attemptsLeft));
-            return;
-        case LoginCheck::Ok:
-            break;
         }
+        GuardedServer::note().account = form.bytes("username");
         res.set_header("Set-Cookie", sessionCookieHeader(store.createSession(check.accountId)));
         answerText(res, 200, "OK");
     });
@@ -487,6 +575,7 @@ void WebServer::installRoutes()
         if (!account)
             return;
         const qint64 list = store.listId(account, field(form, "listPath"));
+        store.markSynced(account);
         const QString token = field(form, "run");
         std::optional<RunRequest> request;
         QJsonObject reply;
@@ -518,8 +607,9 @@ void WebServer::installRoutes()
         answerJson(res, reply);
     });
 
-    s.Post("/import", [&store, &leases, formAccount, formData,
-                       runRequest](const httplib::Request& req, httplib::Response& res,
+    const qint64 quotaBytes = m_options.quotaBytes;
+    s.Post("/import", [&store, &leases, formAccount, formData, runRequest,
+                       quotaBytes](const httplib::Request& req, httplib::Response& res,
                                    const httplib::ContentReader& reader) {
         Form form;
         const qint64 account = formAccount(req, reader, form, res);
@@ -555,18 +645,24 @@ void WebServer::installRoutes()
             QJsonObject kept;
             for (const char* member : UploadMembers)
                 kept.insert(QLatin1String(member), movie.value(QLatin1String(member)).toString());
-            WebStore::Upload::Film film{id, QJsonDocument(kept).toJson(QJsonDocument::Compact),
-                                        movie.value(QStringLiteral("date")).toString(), std::nullopt};
+            WebStore::Upload::Film film{id,
+                                        QJsonDocument(kept).toJson(QJsonDocument::Compact),
+                                        movie.value(QStringLiteral("date")).toString(),
+                                        std::nullopt,
+                                        {}};
             const std::string part = "poster_" + std::to_string(n);
             if (form.has(part)) {
-                const std::string& content = form.bytes(part);
-                const QByteArray bytes = QByteArray::fromStdString(content);
-                const std::optional<sync::ImageType> type = sync::imageTypeOf(bytes);
-                // A poster is stored only when its bytes are an image of a known type.
-                if (type && content.size() <= MaxPosterBytes)
-                    film.poster = StoredPoster{type->contentType, bytes};
-                else
+                // A poster is stored only when its bytes are an image of a known type; it is read
+                // from its file only then, one at a time.
+                const std::optional<sync::ImageType> type = sync::imageTypeOf(form.head(part, 64));
+                if (type && form.size(part) <= MaxPosterBytes) {
+                    const QByteArray contentType = type->contentType;
+                    film.loadPoster = [&form, part, contentType]() -> std::optional<StoredPoster> {
+                        return StoredPoster{contentType, form.head(part, MaxPosterBytes)};
+                    };
+                } else {
                     refused.append(id);
+                }
             }
             upload.films.push_back(std::move(film));
         }
@@ -584,9 +680,14 @@ void WebServer::installRoutes()
             }
         }
         int ignored = 0;
+        upload.quotaBytes = quotaBytes;
         if (!upload.films.empty() || !ending) {
-            if (!store.storeUpload(list, upload, &ignored)) {
-                answerText(res, 500, "the upload could not be stored");
+            bool overQuota = false;
+            if (!store.storeUpload(list, upload, &ignored, &overQuota)) {
+                if (overQuota)
+                    answerText(res, 413, "quota: the account's storage is full");
+                else
+                    answerText(res, 500, "the upload could not be stored");
                 return;
             }
         }
@@ -662,7 +763,7 @@ void WebServer::installRoutes()
     s.Post("/download-poster", [&store, &leases](const httplib::Request& req, httplib::Response& res,
                                                  const httplib::ContentReader& reader) {
         Form form;
-        if (!readForm(req, reader, form)) {
+        if (!readFields(req, reader, form)) {
             answerText(res, 400, "a multipart form is expected");
             return;
         }
@@ -710,192 +811,16 @@ void WebServer::installRoutes()
                answerText(res, 200, "OK");
            });
 
-    // --- the web view ---------------------------------------------------------------------
-    const bool registration = m_options.registration;
-
-    auto loginPage = [registration](const QString& message) {
-        QString html = pageHead(QStringLiteral("Vidorka"));
-        html += QStringLiteral("<h1>Vidorka</h1>");
-        if (!message.isEmpty())
-            html += QStringLiteral("<p><strong>") + escapeHtml(message) + QStringLiteral("</strong></p>");
-        html +=
-            QStringLiteral("<form method=\"post\" action=\"/login\"><h2>Přihlášení</h2>"
-                           "<label>Login: <input name=\"name\" required></label><br>"
-                           "<label>Heslo: <input name=\"password\" type=\"password\" required></label><br>"
-                           "<input type=\"submit\" value=\"Přihlásit se\"></form>");
-        if (registration)
-            html += QStringLiteral(
-                "<form method=\"post\" action=\"/register\"><h2>Registrace</h2>"
-                "<label>Login: <input name=\"name\" required></label><br>"
-                "<label>Heslo: <input name=\"password\" type=\"password\" minlength=\"6\" "
-                "required></label><br><input type=\"submit\" value=\"Registrovat se\"></form>");
-        return html + QStringLiteral("</body></html>");
-    };
-
-    auto webLogin = [&store](const QString& name, const QString& password,
-                             httplib::Response& res) -> QString {
-        const LoginCheck check = store.login(name, sync::passwordDigest(password), QDate::currentDate());
-        if (check.kind == LoginCheck::Exhausted)
-            return sync::loginFailureText({sync::LoginAnswer::Exhausted, 0}).replace(u'\r', u' ');
-        if (check.kind == LoginCheck::Wrong)
-            return sync::loginFailureText({sync::LoginAnswer::WrongAccount, check.attemptsLeft});
-        res.set_header("Set-Cookie", sessionCookieHeader(store.createSession(check.accountId)));
-        res.set_redirect("/", 303);
-        return {};
-    };
-
-    s.Post("/login", [loginPage, webLogin](const httplib::Request& req, httplib::Response& res) {
-        const QString message = webLogin(QString::fromStdString(req.get_param_value("name")),
-                                         QString::fromStdString(req.get_param_value("password")), res);
-        if (!message.isEmpty())
-            answerHtml(res, loginPage(message), 403);
+    s.Get("/healthz", [&store](const httplib::Request&, httplib::Response& res) {
+        const bool ok = store.healthy();
+        res.status = ok ? 200 : 503;
+        answerJson(
+            res, QJsonObject{{QStringLiteral("status"), ok ? QStringLiteral("ok") : QStringLiteral("error")},
+                             {QStringLiteral("database"),
+                              ok ? QStringLiteral("ok") : QStringLiteral("unreachable")}});
     });
 
-    s.Post("/register",
-           [&store, registration, loginPage, webLogin](const httplib::Request& req, httplib::Response& res) {
-               if (!registration) {
-                   answerHtml(res, loginPage(QStringLiteral("Registrace je vypnuta.")), 403);
-                   return;
-               }
-               const QString name = QString::fromStdString(req.get_param_value("name")).trimmed();
-               const QString password = QString::fromStdString(req.get_param_value("password"));
-               if (name.isEmpty() || password.size() <= 5) {
-                   answerHtml(res, loginPage(QStringLiteral("Heslo musí mít alespoň 6 znaků.")), 400);
-                   return;
-               }
-               if (!store.addAccount(name, sync::passwordDigest(password))) {
-                   answerHtml(res, loginPage(QStringLiteral("Tento login je již obsazen.")), 409);
-                   return;
-               }
-               webLogin(name, password, res);
-           });
-
-    s.Post("/logout", [&store](const httplib::Request& req, httplib::Response& res) {
-        store.endSession(sessionToken(req));
-        res.set_header("Set-Cookie", std::string(SessionCookie) + "=; Path=/; Max-Age=0; Secure; HttpOnly");
-        res.set_redirect("/", 303);
-    });
-
-    s.Get("/poster", [&store](const httplib::Request& req, httplib::Response& res) {
-        const qint64 account = store.sessionAccount(sessionToken(req));
-        const qint64 list = QString::fromStdString(req.get_param_value("list")).toLongLong();
-        const QString id = QString::fromStdString(req.get_param_value("id"));
-        bool owned = false;
-        for (const WebStore::ListInfo& info : store.lists(account))
-            owned = owned || info.id == list;
-        const std::optional<StoredPoster> poster = owned ? store.poster(list, id) : std::nullopt;
-        if (!poster) {
-            answerText(res, 404, "no poster");
-            return;
-        }
-        res.set_header("X-Content-Type-Options", "nosniff");
-        res.set_content(poster->bytes.toStdString(), poster->contentType.toStdString());
-    });
-
-    s.Get("/", [&store, loginPage](const httplib::Request& req, httplib::Response& res) {
-        const qint64 account = store.sessionAccount(sessionToken(req));
-        if (!account) {
-            answerHtml(res, loginPage({}));
-            return;
-        }
-        const std::vector<WebStore::ListInfo> lists = store.lists(account);
-        const qint64 chosen = req.has_param("list")
-                                  ? QString::fromStdString(req.get_param_value("list")).toLongLong()
-                                  : (lists.size() == 1 ? lists.front().id : 0);
-        QString html = pageHead(QStringLiteral("Vidorka"));
-        html += QStringLiteral("<form method=\"post\" action=\"/logout\"><input type=\"submit\" "
-                               "value=\"Odhlásit se\"></form><h1>Seznamy</h1><ul>");
-        const WebStore::ListInfo* shown = nullptr;
-        for (const WebStore::ListInfo& info : lists) {
-            html += QStringLiteral("<li><a href=\"/?list=") + QString::number(info.id) +
-                    QStringLiteral("\">") + escapeHtml(info.path) + QStringLiteral("</a> (") +
-                    QString::number(info.films) + QStringLiteral(")</li>");
-            if (info.id == chosen)
-                shown = &info;
-        }
-        html += QStringLiteral("</ul>");
-        if (shown) {
-            const QJsonObject settings = QJsonDocument::fromJson(store.settings(account)).object();
-            auto on = [&](const char* key) {
-                return settings.value(QLatin1String(key)).toString() == u"1";
-            };
-            const QString rating = settings.value(QStringLiteral("rating")).toString(QStringLiteral("2"));
-            struct Column
-            {
-                QString caption;
-                QString member;
-            };
-            std::vector<Column> columns{{QStringLiteral("Název"), QStringLiteral("title")}};
-            if (on("original_title"))
-                columns.push_back({QStringLiteral("Originální název"), QStringLiteral("originalTitle")});
-            columns.push_back({QStringLiteral("Žánr"), QStringLiteral("genres")});
-            columns.push_back({QStringLiteral("Rok"), QStringLiteral("year")});
-            if (on("both_ratings") || rating != u"3")
-                columns.push_back({QStringLiteral("Hodnocení ČSFD"), QStringLiteral("csfdRating")});
-            if (on("both_ratings") || rating == u"3")
-                columns.push_back({QStringLiteral("Hodnocení IMDb"), QStringLiteral("imdbRating")});
-            if (on("user_rating"))
-                columns.push_back({QStringLiteral("Moje hodnocení"), QStringLiteral("userRating")});
-            if (on("watched"))
-                columns.push_back({on("watched_date") ? QStringLiteral("Zhlédnuto") : QStringLiteral("Zh."),
-                                   QStringLiteral("watched")});
-            if (on("added_date"))
-                columns.push_back({QStringLiteral("Přidáno"), QStringLiteral("addedDate")});
-            for (int k = 1; k <= 3; ++k) {
-                const QString key = QStringLiteral("custom_%1").arg(k);
-                if (on(key.toLatin1().constData()))
-                    columns.push_back({settings.value(key + QStringLiteral("_name")).toString(),
-                                       QStringLiteral("custom%1").arg(k)});
-            }
-            if (on("note"))
-                columns.push_back({QStringLiteral("Poznámka"), QStringLiteral("note")});
-
-            std::vector<std::pair<StoredFilm, QJsonObject>> films;
-            for (StoredFilm& film : store.films(shown->id)) {
-                QJsonObject object = QJsonDocument::fromJson(film.json).object();
-                films.emplace_back(std::move(film), std::move(object));
-            }
-            // The remembered sort column of the program, else the title.
-            int sortColumn = 0;
-            bool descending = false;
-            if (on("remember_sorting")) {
-                sortColumn = settings.value(QStringLiteral("sorting_column")).toString().toInt() - 1;
-                descending = settings.value(QStringLiteral("sorting_direction")).toString() == u"2";
-                if (sortColumn < 0 || sortColumn >= int(std::size(UploadMembers)))
-                    sortColumn = 0;
-            }
-            const QString sortMember = QLatin1String(UploadMembers[sortColumn]);
-            QCollator collator{QLocale(QLocale::Czech)};
-            collator.setNumericMode(true);
-            std::stable_sort(films.begin(), films.end(), [&](const auto& a, const auto& b) {
-                const int c = collator.compare(a.second.value(sortMember).toString(),
-                                               b.second.value(sortMember).toString());
-                return descending ? c > 0 : c < 0;
-            });
-
-            html += QStringLiteral("<h2>") + escapeHtml(shown->path) +
-                    QStringLiteral("</h2><table><tr><th></th>");
-            for (const Column& c : columns)
-                html += QStringLiteral("<th>") + escapeHtml(c.caption) + QStringLiteral("</th>");
-            html += QStringLiteral("</tr>");
-            for (const auto& [film, object] : films) {
-                html += QStringLiteral("<tr><td>");
-                if (film.hasPoster)
-                    html += QStringLiteral("<img alt=\"\" src=\"/poster?list=") + QString::number(shown->id) +
-                            QStringLiteral("&amp;id=") + film.csfdId + QStringLiteral("\">");
-                html += QStringLiteral("</td>");
-                for (const Column& c : columns) {
-                    QString value = object.value(c.member).toString();
-                    if (c.member == u"watched")
-                        value = watchedText(value, on("watched_date"));
-                    html += QStringLiteral("<td>") + escapeHtml(value) + QStringLiteral("</td>");
-                }
-                html += QStringLiteral("</tr>");
-            }
-            html += QStringLiteral("</table>");
-        }
-        answerHtml(res, html + QStringLiteral("</body></html>"));
-    });
+    installWebView();
 }
 
 } // namespace vidorka::web

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "web/GuardedServer.h"
+
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
-
-namespace httplib {
-class Server;
-}
 
 namespace vidorka::web {
 
+class AddressRate;
 class RunLeases;
 class WebStore;
 
@@ -20,7 +20,24 @@ class WebServer final
 public:
     struct Options
     {
-        bool registration = true; // GET / offers creating an account
+        bool registration = false; // GET / offers creating an account
+        // Registrations one address may try in an hour.
+        int registrationsPerHour = 5;
+        // The most an account may store (films and posters), in bytes.
+        qint64 quotaBytes = qint64(2) * 1024 * 1024 * 1024;
+        // The largest request body of the synchronisation; a larger one is refused from its
+        // Content-Length before it is read.
+        qint64 maxBodyBytes = qint64(1024) * 1024 * 1024;
+        // Where the posters of a large upload wait until it is stored (the database's folder);
+        // empty: the system's temporary folder.
+        QString spoolDir;
+        GuardedServer::Limits limits;
+        // The reverse proxy in front, whose X-Forwarded-For names the client (empty: none).
+        QString trustedProxy;
+        // A line per request (the access log) unless quiet; failed logins are always written.
+        bool quiet = false;
+        // Where log lines go; standard error when empty.
+        std::function<void(const QString&)> log;
         // A synchronisation run holds its list this long after its last request; a run that
         // stopped half-way frees the list when this has passed.
         std::chrono::milliseconds runLease{60000};
@@ -42,11 +59,15 @@ public:
 
 private:
     void installRoutes();
+    void installWebView();
+    void writeLog(const QString& line) const;
+    void logFailedLogin(const QString& user, const std::string& address, bool throttled) const;
 
     WebStore& m_store;
     Options m_options;
     std::unique_ptr<RunLeases> m_leases;
-    std::unique_ptr<httplib::Server> m_server;
+    std::unique_ptr<AddressRate> m_registrations;
+    std::unique_ptr<GuardedServer> m_server;
 };
 
 } // namespace vidorka::web

@@ -1,11 +1,13 @@
 #include "web/WebStore.h"
 
 #include "sync/SyncProtocol.h"
+#include "web/AccountNames.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <argon2.h>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -123,9 +125,12 @@ PRAGMA foreign_keys = ON;
 PRAGMA journal_mode = WAL;
 PRAGMA synchronous = NORMAL;
 CREATE TABLE IF NOT EXISTS accounts (
-  id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, hash TEXT NOT NULL, settings BLOB);
-CREATE TABLE IF NOT EXISTS login_attempts (
-  name TEXT PRIMARY KEY, day TEXT NOT NULL, failed INTEGER NOT NULL);
+  id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, hash TEXT NOT NULL, settings BLOB, name_key TEXT,
+  last_sync INTEGER);
+DROP TABLE IF EXISTS login_attempts;
+CREATE TABLE IF NOT EXISTS login_failures (
+  name_key TEXT NOT NULL, address TEXT NOT NULL, day TEXT NOT NULL, failed INTEGER NOT NULL,
+  PRIMARY KEY(name_key, address));
 CREATE TABLE IF NOT EXISTS sessions (
   token TEXT PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
   list_id INTEGER, created INTEGER NOT NULL);
@@ -144,6 +149,12 @@ CREATE TABLE IF NOT EXISTS tombstones (
   date TEXT NOT NULL, PRIMARY KEY(list_id, csfd_id));
 DROP TABLE IF EXISTS pending_deletions;
 )sql";
+
+// Found by the key of its name; an older account whose key another one took first keeps no key
+// and is found by its exact name first.
+const char* const AccountOfName =
+    "SELECT id, hash FROM accounts WHERE name_key = ?1 OR (name_key IS NULL AND name = ?2) "
+    "ORDER BY name_key IS NULL DESC LIMIT 1";
 
 // A service date as a comparable stamp; empty when it is not one.
 QString stampOf(const QString& date)
@@ -184,6 +195,26 @@ std::unique_ptr<WebStore> WebStore::open(const QString& path, QString* error, Ha
             *error = QString::fromUtf8(sqlite3_errmsg(db));
         return nullptr;
     }
+    // Databases from before name keys: the columns are added, and each existing name gets its key
+    // unless an earlier account holds it already.
+    store->exec("ALTER TABLE accounts ADD COLUMN name_key TEXT");
+    store->exec("ALTER TABLE accounts ADD COLUMN last_sync INTEGER");
+    if (!store->exec("CREATE UNIQUE INDEX IF NOT EXISTS accounts_name_key ON accounts(name_key)")) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+        return nullptr;
+    }
+    {
+        Statement unkeyed(db, "SELECT id, name FROM accounts WHERE name_key IS NULL ORDER BY id");
+        std::vector<std::pair<qint64, QString>> names;
+        while (unkeyed.step() == SQLITE_ROW)
+            names.emplace_back(unkeyed.integer(0), unkeyed.text(1));
+        Statement key(db, "UPDATE OR IGNORE accounts SET name_key = ?2 WHERE id = ?1");
+        for (const auto& [id, name] : names) {
+            key.reset();
+            key.bind(1, id).bind(2, accountNameKey(name)).run();
+        }
+    }
     return store;
 }
 
@@ -194,9 +225,15 @@ bool WebStore::exec(const char* sql)
 
 bool WebStore::addAccount(const QString& name, const QString& digest, QString* error)
 {
-    if (name.trimmed().isEmpty() || digest.isEmpty()) {
+    const QString key = accountNameKey(name);
+    if (const NameProblem problem = checkAccountName(key); problem != NameProblem::None) {
         if (error)
-            *error = QStringLiteral("the name and the password must not be empty");
+            *error = QStringLiteral("the name is not allowed: ") + nameProblemText(problem);
+        return false;
+    }
+    if (digest.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the password must not be empty");
         return false;
     }
     const std::optional<QByteArray> hash = hashDigest(digest, m_hashCost);
@@ -206,8 +243,8 @@ bool WebStore::addAccount(const QString& name, const QString& digest, QString* e
         return false;
     }
     std::lock_guard lock(m_mutex);
-    Statement insert(m_db, "INSERT INTO accounts(name, hash) VALUES(?1, ?2)");
-    if (!insert.bind(1, name).bind(2, QString::fromLatin1(*hash)).run()) {
+    Statement insert(m_db, "INSERT INTO accounts(name, hash, name_key) VALUES(?1, ?2, ?3)");
+    if (!insert.bind(1, name.trimmed()).bind(2, QString::fromLatin1(*hash)).bind(3, key).run()) {
         if (error)
             *error = QStringLiteral("the account name is taken");
         return false;
@@ -218,33 +255,62 @@ bool WebStore::addAccount(const QString& name, const QString& digest, QString* e
 qint64 WebStore::accountId(const QString& name)
 {
     std::lock_guard lock(m_mutex);
-    Statement select(m_db, "SELECT id FROM accounts WHERE name = ?1");
-    return select.bind(1, name).step() == SQLITE_ROW ? select.integer(0) : 0;
+    Statement select(m_db, AccountOfName);
+    return select.bind(1, accountNameKey(name)).bind(2, name).step() == SQLITE_ROW ? select.integer(0) : 0;
 }
 
-LoginCheck WebStore::login(const QString& name, const QString& digest, const QDate& today)
+QString WebStore::accountName(qint64 accountId)
 {
+    std::lock_guard lock(m_mutex);
+    Statement select(m_db, "SELECT name FROM accounts WHERE id = ?1");
+    return select.bind(1, accountId).step() == SQLITE_ROW ? select.text(0) : QString();
+}
+
+LoginCheck WebStore::login(const QString& name, const QString& digest, const QDate& today,
+                           const QString& address)
+{
+    using Clock = std::chrono::steady_clock;
     const QString day = today.toString(Qt::ISODate);
+    const QString key = accountNameKey(name);
     QByteArray hash;
     qint64 id = 0;
     int failed = 0;
     {
         std::lock_guard lock(m_mutex);
-        Statement attempts(m_db, "SELECT day, failed FROM login_attempts WHERE name = ?1");
-        if (attempts.bind(1, name).step() == SQLITE_ROW && attempts.text(0) == day)
+        const Clock::time_point now = Clock::now();
+        if (m_addressFailures.size() > 10000)
+            std::erase_if(m_addressFailures,
+                          [&](const auto& item) { return now - item.second.last > AddressFailuresKept; });
+        AddressFailures& byAddress = m_addressFailures[address];
+        if (now - byAddress.last > AddressFailuresKept)
+            byAddress = AddressFailures{};
+        if (now < byAddress.nextAllowed) {
+            const auto wait = std::chrono::ceil<std::chrono::seconds>(byAddress.nextAllowed - now);
+            return {LoginCheck::Throttled, 0, 0, int(wait.count())};
+        }
+        Statement attempts(m_db,
+                           "SELECT day, failed FROM login_failures WHERE name_key = ?1 AND address = ?2");
+        if (attempts.bind(1, key).bind(2, address).step() == SQLITE_ROW && attempts.text(0) == day)
             failed = int(attempts.integer(1));
         if (failed >= AttemptsPerDay)
-            return {LoginCheck::Exhausted, 0, 0};
-        // The attempt counts before the slow check, in the same step as the limit: logins run in
-        // parallel must not all pass the limit before any of them is counted. A match clears it.
-        Statement count(
-            m_db, "INSERT INTO login_attempts(name, day, failed) VALUES(?1, ?2, 1) "
-                  "ON CONFLICT(name) DO UPDATE SET failed = CASE WHEN day = ?2 THEN failed + 1 ELSE 1 END, "
-                  "day = ?2");
-        count.bind(1, name).bind(2, day).run();
+            return {LoginCheck::Exhausted, 0, 0, 0};
+        // The attempt counts before the slow check, in the same step as the limits: logins run in
+        // parallel must not all pass them before any is counted. A match takes it back.
+        Statement count(m_db,
+                        "INSERT INTO login_failures(name_key, address, day, failed) VALUES(?1, ?2, ?3, 1) "
+                        "ON CONFLICT(name_key, address) DO UPDATE SET "
+                        "failed = CASE WHEN day = ?3 THEN failed + 1 ELSE 1 END, day = ?3");
+        count.bind(1, key).bind(2, address).bind(3, day).run();
         ++failed;
-        Statement account(m_db, "SELECT id, hash FROM accounts WHERE name = ?1");
-        if (account.bind(1, name).step() == SQLITE_ROW) {
+        ++byAddress.count;
+        byAddress.last = now;
+        if (byAddress.count >= FreeFailuresPerAddress) {
+            const int doublings = std::min(byAddress.count - FreeFailuresPerAddress, 10);
+            byAddress.nextAllowed =
+                now + std::min<std::chrono::seconds>(std::chrono::seconds(1LL << doublings), MaxLoginDelay);
+        }
+        Statement account(m_db, AccountOfName);
+        if (account.bind(1, key).bind(2, name).step() == SQLITE_ROW) {
             id = account.integer(0);
             hash = account.text(1).toLatin1();
         }
@@ -258,11 +324,15 @@ LoginCheck WebStore::login(const QString& name, const QString& digest, const QDa
 
     if (matches) {
         std::lock_guard lock(m_mutex);
-        Statement clear(m_db, "DELETE FROM login_attempts WHERE name = ?1");
-        clear.bind(1, name).run();
-        return {LoginCheck::Ok, AttemptsPerDay, id};
+        Statement clear(m_db, "DELETE FROM login_failures WHERE name_key = ?1 AND address = ?2");
+        clear.bind(1, key).bind(2, address).run();
+        AddressFailures& byAddress = m_addressFailures[address];
+        byAddress.count = std::max(0, byAddress.count - 1);
+        if (byAddress.count < FreeFailuresPerAddress)
+            byAddress.nextAllowed = {};
+        return {LoginCheck::Ok, AttemptsPerDay, id, 0};
     }
-    return {LoginCheck::Wrong, std::max(0, AttemptsPerDay - failed), 0};
+    return {LoginCheck::Wrong, std::max(0, AttemptsPerDay - failed), 0, 0};
 }
 
 QString WebStore::createSession(qint64 accountId)
@@ -373,12 +443,23 @@ std::optional<StoredFilm> WebStore::film(qint64 listId, const QString& csfdId)
     return StoredFilm{select.text(0), select.blob(1), select.text(2), select.integer(3) != 0};
 }
 
-bool WebStore::storeUpload(qint64 listId, const Upload& upload, int* ignored)
+bool WebStore::storeUpload(qint64 listId, const Upload& upload, int* ignored, bool* overQuota)
 {
     std::lock_guard lock(m_mutex);
+    if (overQuota)
+        *overQuota = false;
     if (!exec("BEGIN IMMEDIATE"))
         return false;
+    qint64 account = 0;
+    qint64 usedBefore = 0;
+    if (upload.quotaBytes > 0) {
+        Statement owner(m_db, "SELECT account_id FROM lists WHERE id = ?1");
+        if (owner.bind(1, listId).step() == SQLITE_ROW)
+            account = owner.integer(0);
+        usedBefore = storageUsedLocked(account);
+    }
     bool ok = true;
+    bool tooMuch = false;
     int ignoredFilms = 0;
     {
         Statement film(
@@ -410,20 +491,28 @@ bool WebStore::storeUpload(qint64 listId, const Upload& upload, int* ignored)
             }
             film.reset();
             ok = ok && film.bind(1, listId).bind(2, f.csfdId).bindBlob(3, f.json).bind(4, f.date).run();
-            if (ok && f.poster) {
+            const std::optional<StoredPoster> image =
+                f.poster ? f.poster : (f.loadPoster ? f.loadPoster() : std::nullopt);
+            if (ok && image) {
                 poster.reset();
                 ok = poster.bind(1, listId)
                          .bind(2, f.csfdId)
-                         .bind(3, QString::fromLatin1(f.poster->contentType))
-                         .bindBlob(4, f.poster->bytes)
+                         .bind(3, QString::fromLatin1(image->contentType))
+                         .bindBlob(4, image->bytes)
                          .bind(5, now)
                          .run();
             }
         }
         if (ok)
             ok = listDate.bind(1, listId).bind(2, upload.listDate).run();
+        if (ok && upload.quotaBytes > 0) {
+            const qint64 usedAfter = storageUsedLocked(account);
+            tooMuch = usedAfter > upload.quotaBytes && usedAfter > usedBefore;
+        }
     }
-    if (!ok) {
+    if (!ok || tooMuch) {
+        if (overQuota)
+            *overQuota = tooMuch;
         exec("ROLLBACK");
         return false;
     }
@@ -503,6 +592,129 @@ std::optional<StoredPoster> WebStore::posterOfAccount(qint64 accountId, const QS
     if (select.bind(1, accountId).bind(2, csfdId).step() != SQLITE_ROW)
         return std::nullopt;
     return StoredPoster{select.text(0).toLatin1(), select.blob(1)};
+}
+
+qint64 WebStore::storageUsedLocked(qint64 accountId)
+{
+    Statement used(m_db,
+                   "SELECT (SELECT COALESCE(SUM(length(f.data)), 0) FROM films f JOIN lists l "
+                   "ON l.id = f.list_id WHERE l.account_id = ?1) + (SELECT COALESCE(SUM(length(p.bytes)), 0) "
+                   "FROM posters p JOIN lists l ON l.id = p.list_id WHERE l.account_id = ?1)");
+    return used.bind(1, accountId).step() == SQLITE_ROW ? used.integer(0) : 0;
+}
+
+qint64 WebStore::storageUsed(qint64 accountId)
+{
+    std::lock_guard lock(m_mutex);
+    return storageUsedLocked(accountId);
+}
+
+void WebStore::markSynced(qint64 accountId)
+{
+    std::lock_guard lock(m_mutex);
+    Statement update(m_db, "UPDATE accounts SET last_sync = ?2 WHERE id = ?1");
+    update.bind(1, accountId).bind(2, QDateTime::currentSecsSinceEpoch()).run();
+}
+
+bool WebStore::setPassword(const QString& name, const QString& digest)
+{
+    const std::optional<QByteArray> hash = hashDigest(digest, m_hashCost);
+    const qint64 id = accountId(name);
+    if (!hash || id == 0)
+        return false;
+    std::lock_guard lock(m_mutex);
+    if (!exec("BEGIN IMMEDIATE"))
+        return false;
+    Statement update(m_db, "UPDATE accounts SET hash = ?2 WHERE id = ?1");
+    Statement sessions(m_db, "DELETE FROM sessions WHERE account_id = ?1");
+    if (!update.bind(1, id).bind(2, QString::fromLatin1(*hash)).run() || !sessions.bind(1, id).run()) {
+        exec("ROLLBACK");
+        return false;
+    }
+    return exec("COMMIT");
+}
+
+bool WebStore::deleteAccount(const QString& name)
+{
+    const qint64 id = accountId(name);
+    if (id == 0)
+        return false;
+    std::lock_guard lock(m_mutex);
+    // Lists, films, posters, tombstones and sessions go with it (foreign keys cascade).
+    Statement remove(m_db, "DELETE FROM accounts WHERE id = ?1");
+    return remove.bind(1, id).run() && sqlite3_changes(m_db) == 1;
+}
+
+bool WebStore::deleteList(qint64 accountId, const QString& path)
+{
+    std::lock_guard lock(m_mutex);
+    Statement remove(m_db, "DELETE FROM lists WHERE account_id = ?1 AND path = ?2");
+    return remove.bind(1, accountId).bind(2, path).run() && sqlite3_changes(m_db) == 1;
+}
+
+std::vector<WebStore::AccountInfo> WebStore::accounts()
+{
+    std::lock_guard lock(m_mutex);
+    Statement select(m_db,
+                     "SELECT a.id, a.name, (SELECT COUNT(*) FROM lists l WHERE l.account_id = a.id), "
+                     "(SELECT COUNT(*) FROM films f JOIN lists l ON l.id = f.list_id "
+                     "WHERE l.account_id = a.id), COALESCE(a.last_sync, 0) FROM accounts a ORDER BY a.name");
+    std::vector<std::pair<qint64, AccountInfo>> rows;
+    while (select.step() == SQLITE_ROW)
+        rows.push_back(
+            {select.integer(0),
+             {select.text(1), int(select.integer(2)), int(select.integer(3)), 0, select.integer(4)}});
+    std::vector<AccountInfo> out;
+    for (auto& [id, info] : rows) {
+        info.bytes = storageUsedLocked(id);
+        out.push_back(std::move(info));
+    }
+    return out;
+}
+
+bool WebStore::backup(const QString& path, QString* error)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error)
+            *error = QStringLiteral("cannot create the file (it must not exist yet)");
+        return false;
+    }
+    ::close(fd);
+    sqlite3* target = nullptr;
+    bool ok =
+        sqlite3_open_v2(path.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (ok) {
+        // One step copies all pages in one read transaction, a copy of one moment; in WAL mode the
+        // running service's writers do not wait for it.
+        std::lock_guard lock(m_mutex);
+        sqlite3_backup* copy = sqlite3_backup_init(target, "main", m_db, "main");
+        ok = copy != nullptr;
+        if (copy) {
+            int rc = SQLITE_OK;
+            do {
+                rc = sqlite3_backup_step(copy, -1);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                    sqlite3_sleep(50);
+            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+            ok = rc == SQLITE_DONE;
+            sqlite3_backup_finish(copy);
+        }
+    }
+    if (!ok && error)
+        *error = QString::fromUtf8(target ? sqlite3_errmsg(target) : "out of memory");
+    sqlite3_close(target);
+    if (!ok)
+        QFile::remove(path);
+    return ok;
+}
+
+bool WebStore::healthy()
+{
+    std::lock_guard lock(m_mutex);
+    Statement select(m_db, "SELECT COUNT(*) FROM accounts");
+    return select.step() == SQLITE_ROW;
 }
 
 bool WebStore::storeSettings(qint64 accountId, const QByteArray& json)

@@ -120,7 +120,9 @@ TEST(SyncCli, RunSendsTheListAndWritesWhatCameBack)
     web::WebStore::Upload upload;
     upload.films.push_back({QStringLiteral("3"),
                             R"({"title":"Tři \"uvozovky\"","url":"https://www.csfd.cz/film/3","serial":"0"})",
-                            QStringLiteral("2024-03-03 03:03:03"), std::nullopt});
+                            QStringLiteral("2024-03-03 03:03:03"),
+                            std::nullopt,
+                            {}});
     ASSERT_TRUE(store->storeUpload(list, upload));
     run = cli(args, "heslo123\n", base);
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();

@@ -12,6 +12,7 @@
 #include "web/WebServer.h"
 #include "web/WebStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -94,8 +95,16 @@ protected:
         store = web::WebStore::open(dir.filePath(QStringLiteral("web.sqlite")));
         ASSERT_TRUE(store);
         ASSERT_TRUE(store->addAccount(QStringLiteral("eva"), passwordDigest(Password)));
-        web::WebServer::Options options;
+        start({});
+    }
+    void TearDown() override { stop(); }
+    void start(web::WebServer::Options options)
+    {
         options.busyWait = std::chrono::milliseconds(200);
+        options.spoolDir = dir.path();
+        options.quiet = true;
+        options.log = [](const QString&) {
+        };
         server = std::make_unique<web::WebServer>(*store, options);
         port = server->bind(QStringLiteral("127.0.0.1"), 0);
         ASSERT_GT(port, 0);
@@ -103,7 +112,7 @@ protected:
         while (!server->isRunning())
             std::this_thread::yield();
     }
-    void TearDown() override
+    void stop()
     {
         if (server)
             server->stop();
@@ -127,6 +136,26 @@ protected:
     std::thread thread;
     int port = 0;
 };
+
+// Logs in on the web view as a browser does: the page first, then its login form with the page's
+// token. The cookies to send afterwards.
+httplib::Headers webLogin(httplib::Client& client, std::string* setCookie = nullptr)
+{
+    const httplib::Result page = client.Get("/");
+    EXPECT_TRUE(page);
+    const std::string formCookie =
+        page->get_header_value("Set-Cookie").substr(0, page->get_header_value("Set-Cookie").find(';'));
+    const std::string token = formCookie.substr(formCookie.find('=') + 1);
+    const httplib::Result login = client.Post("/login", {{"Cookie", formCookie}},
+                                              "form=" + token + "&name=eva&password=tajn%C3%A9%20heslo",
+                                              "application/x-www-form-urlencoded");
+    EXPECT_TRUE(login);
+    EXPECT_EQ(login->status, 303);
+    const std::string session = login->get_header_value("Set-Cookie");
+    if (setCookie)
+        *setCookie = session;
+    return {{"Cookie", formCookie + "; " + session.substr(0, session.find(';'))}};
+}
 
 QString lastText(const test::ScriptedPrompter& p)
 {
@@ -390,14 +419,11 @@ TEST_F(SyncService, TheWebViewShowsTheListEscaped)
     ASSERT_TRUE(a.sync());
 
     httplib::Client client("127.0.0.1", port);
-    const httplib::Result login =
-        client.Post("/login", "name=eva&password=tajn%C3%A9%20heslo", "application/x-www-form-urlencoded");
-    ASSERT_TRUE(login);
-    ASSERT_EQ(login->status, 303);
-    const std::string cookie = login->get_header_value("Set-Cookie");
+    std::string cookie;
+    const httplib::Headers cookies = webLogin(client, &cookie);
     EXPECT_NE(cookie.find("Secure"), std::string::npos);
     EXPECT_NE(cookie.find("HttpOnly"), std::string::npos);
-    const httplib::Result page = client.Get("/", {{"Cookie", cookie.substr(0, cookie.find(';'))}});
+    const httplib::Result page = client.Get("/", cookies);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->get_header_value("X-Frame-Options"), "DENY");
     EXPECT_NE(page->get_header_value("Content-Security-Policy").find("frame-ancestors 'none'"),
@@ -421,12 +447,10 @@ TEST_F(SyncService, LogoutEndsTheSessionAndTheCookieKnowsItsAge)
     ASSERT_TRUE(a.sync());
 
     httplib::Client client("127.0.0.1", port);
-    const httplib::Result login =
-        client.Post("/login", "name=eva&password=tajn%C3%A9%20heslo", "application/x-www-form-urlencoded");
-    ASSERT_TRUE(login);
-    const std::string setCookie = login->get_header_value("Set-Cookie");
+    std::string setCookie;
+    const httplib::Headers cookie = webLogin(client, &setCookie);
     EXPECT_NE(setCookie.find("Max-Age=2592000"), std::string::npos) << setCookie;
-    const httplib::Headers cookie{{"Cookie", setCookie.substr(0, setCookie.find(';'))}};
+    const std::string formToken = cookie.begin()->second.substr(cookie.begin()->second.find('=') + 1, 32);
     const std::string token =
         setCookie.substr(setCookie.find('=') + 1, setCookie.find(';') - setCookie.find('=') - 1);
     EXPECT_EQ(store->sessionAccount(QString::fromStdString(token)), store->accountId(QStringLiteral("eva")));
@@ -439,12 +463,13 @@ TEST_F(SyncService, LogoutEndsTheSessionAndTheCookieKnowsItsAge)
     // A form posted from another site changes nothing.
     httplib::Headers crossSite = cookie;
     crossSite.emplace("Sec-Fetch-Site", "cross-site");
-    const httplib::Result forged = client.Post("/logout", crossSite, "", "application/x-www-form-urlencoded");
+    const httplib::Result forged =
+        client.Post("/logout", crossSite, "form=" + formToken, "application/x-www-form-urlencoded");
     ASSERT_TRUE(forged);
     EXPECT_EQ(forged->status, 403);
     EXPECT_EQ(store->sessionAccount(QString::fromStdString(token)), store->accountId(QStringLiteral("eva")));
 
-    ASSERT_TRUE(client.Post("/logout", cookie, "", "application/x-www-form-urlencoded"));
+    ASSERT_TRUE(client.Post("/logout", cookie, "form=" + formToken, "application/x-www-form-urlencoded"));
     EXPECT_FALSE(QString::fromStdString(client.Get("/", cookie)->body).contains(QStringLiteral("Kolja")));
     EXPECT_EQ(store->sessionAccount(QString::fromStdString(token)), 0);
 }
@@ -467,6 +492,57 @@ TEST_F(SyncService, ParallelWrongLoginsDoNotGetPastTheDaysLimit)
     EXPECT_EQ(checked.load(), web::WebStore::AttemptsPerDay);
     EXPECT_EQ(store->login(QStringLiteral("eva"), passwordDigest(Password), today).kind,
               web::LoginCheck::Exhausted);
+}
+
+// A poster larger than what a stranger may send before the credentials: the program's upload
+// carries the session of its login, so its body is taken (through a file beside the database).
+TEST_F(SyncService, ALargePosterTravelsWithTheSessionOfTheLogin)
+{
+    Computer a(base());
+    FilmRecord f = row(QStringLiteral("7"), QStringLiteral("Velký plakát"));
+    f[Col::Poster] = QStringLiteral("7.jpg");
+    a.films.appendFilm(f);
+    const QByteArray big = Jpeg + QByteArray(2 * 1024 * 1024, 'p');
+    test::writeFile(a.posterPath(QStringLiteral("7.jpg")), big);
+    a.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(a.sync()) << qPrintable(a.error);
+    const std::optional<web::StoredPoster> stored =
+        store->poster(store->listId(store->accountId(QStringLiteral("eva")), ListPath), QStringLiteral("7"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->bytes, big);
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("upload-*")}).isEmpty());
+}
+
+// An account's storage is bounded: an upload over it stores nothing, and the program says why.
+TEST_F(SyncService, AnUploadOverTheQuotaIsRefusedAndThePersonIsToldInCzech)
+{
+    stop();
+    web::WebServer::Options options;
+    options.quotaBytes = 4000;
+    // The refused run holds its list only briefly, so the next computer need not wait.
+    options.runLease = std::chrono::milliseconds(300);
+    start(options);
+    Computer a(base());
+    for (int i = 1; i <= 3; ++i) {
+        FilmRecord f = row(QString::number(i), QStringLiteral("Film %1").arg(i));
+        f[Col::Content] = QString(1500, u'x');
+        a.films.appendFilm(f);
+    }
+    a.prompter.addAnswer(Answer::Ok);
+    a.prompter.addAnswer(Answer::Ok);
+    EXPECT_FALSE(a.sync());
+    EXPECT_TRUE(serviceFilms().empty());
+    EXPECT_EQ(lastText(a.prompter),
+              QStringLiteral("Na Vidorka.com již pro Váš účet není místo, data nebyla uložena.\rUvolněte "
+                             "místo smazáním některého seznamu, nebo požádejte správce o větší prostor."));
+    EXPECT_EQ(a.prompter.questions().constLast().icon, MessageIcon::Error);
+
+    // One film fits.
+    Computer b(base());
+    b.films.appendFilm(row(QStringLiteral("1"), QStringLiteral("Malý")));
+    b.prompter.addAnswer(Answer::Ok);
+    EXPECT_TRUE(b.sync()) << qPrintable(b.error);
+    EXPECT_EQ(serviceFilms().size(), 1u);
 }
 
 TEST(SyncClient, ARedirectIsAFailureAndTheCredentialsStayHome)
