@@ -19,6 +19,7 @@ packages=(
   qt6-webengine-dev qt6-pdf-dev fonts-liberation poppler-utils
   famfamfam-flag-png xdg-utils
   qt6-translations-l10n
+  chromium chromium-driver python3-selenium
 )
 
 missing=()

@@ -3,14 +3,14 @@
 #include "sync/SyncChain.h"
 #include "sync/SyncProtocol.h"
 #include "web/WebStore.h"
+#include "web/WebView.h"
+#include "web/WebViewRoutes.h"
 
-#include <QCollator>
 #include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <condition_variable>
@@ -267,33 +267,7 @@ QString imdbIdOfUrl(const QString& url)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-QString escapeHtml(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            out += QStringLiteral("&amp;");
-            break;
-        case '<':
-            out += QStringLiteral("&lt;");
-            break;
-        case '>':
-            out += QStringLiteral("&gt;");
-            break;
-        case '"':
-            out += QStringLiteral("&quot;");
-            break;
-        case '\'':
-            out += QStringLiteral("&#39;");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
+using view::escapeHtml;
 
 // The upload's members in column order (the names of the upload, "genres" plural).
 const char* const UploadMembers[] = {
@@ -309,33 +283,13 @@ QString pageHead(const QString& title)
                           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
                           "<title>") +
            escapeHtml(title) +
-           QStringLiteral("</title><style>body{font-family:sans-serif;margin:1em;font-size:1.1em}"
-                          "table{border-collapse:collapse;width:100%}td,th{border-bottom:1px solid #ccc;"
-                          "padding:.4em;text-align:left;vertical-align:top}img{max-width:60px}"
-                          "form{margin:1em 0}input{font-size:1em;margin:.2em}</style></head><body>");
+           QStringLiteral(
+               "</title><link rel=\"stylesheet\" href=\"/static/app.css\"></head><body class=\"login\">");
 }
 
 void answerHtml(httplib::Response& res, const QString& html, int status = 200)
 {
-    res.status = status;
-    // No other site may frame the pages (a framed login or logout form could be clicked unseen).
-    res.set_header("Content-Security-Policy",
-                   "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'; "
-                   "form-action 'self'; frame-ancestors 'none'");
-    res.set_header("X-Frame-Options", "DENY");
-    res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_content(html.toStdString(), "text/html; charset=utf-8");
-}
-
-QString watchedText(const QString& watched, bool withDate)
-{
-    if (watched == u"0" || watched.isEmpty())
-        return {};
-    if (!withDate || watched.size() != 6)
-        return QStringLiteral("ano");
-    if (watched.endsWith(u"00"))
-        return watched.left(4);
-    return watched.mid(4, 2) + u'/' + watched.left(4);
+    answerPage(res, html, status);
 }
 
 } // namespace
@@ -777,124 +731,29 @@ void WebServer::installRoutes()
     });
 
     s.Get("/poster", [&store](const httplib::Request& req, httplib::Response& res) {
-        const qint64 account = store.sessionAccount(sessionToken(req));
-        const qint64 list = QString::fromStdString(req.get_param_value("list")).toLongLong();
-        const QString id = QString::fromStdString(req.get_param_value("id"));
-        bool owned = false;
-        for (const WebStore::ListInfo& info : store.lists(account))
-            owned = owned || info.id == list;
-        const std::optional<StoredPoster> poster = owned ? store.poster(list, id) : std::nullopt;
-        if (!poster) {
-            answerText(res, 404, "no poster");
-            return;
-        }
-        res.set_header("X-Content-Type-Options", "nosniff");
-        res.set_content(poster->bytes.toStdString(), poster->contentType.toStdString());
+        servePoster(store, store.sessionAccount(sessionToken(req)), req, res, false);
     });
+
+    // The web view's film pages, thumbnails and script and style.
+    s.Get("/thumb", [&store](const httplib::Request& req, httplib::Response& res) {
+        servePoster(store, store.sessionAccount(sessionToken(req)), req, res, true);
+    });
+    s.Get("/film", [&store, loginPage](const httplib::Request& req, httplib::Response& res) {
+        const qint64 account = store.sessionAccount(sessionToken(req));
+        if (!account)
+            answerHtml(res, loginPage({}));
+        else
+            serveFilmPage(store, account, req, res, {});
+    });
+    s.Get(R"(/static/[a-z]+\.(css|js))",
+          [](const httplib::Request& req, httplib::Response& res) { serveStatic(req, res); });
 
     s.Get("/", [&store, loginPage](const httplib::Request& req, httplib::Response& res) {
         const qint64 account = store.sessionAccount(sessionToken(req));
-        if (!account) {
+        if (!account)
             answerHtml(res, loginPage({}));
-            return;
-        }
-        const std::vector<WebStore::ListInfo> lists = store.lists(account);
-        const qint64 chosen = req.has_param("list")
-                                  ? QString::fromStdString(req.get_param_value("list")).toLongLong()
-                                  : (lists.size() == 1 ? lists.front().id : 0);
-        QString html = pageHead(QStringLiteral("Vidorka"));
-        html += QStringLiteral("<form method=\"post\" action=\"/logout\"><input type=\"submit\" "
-                               "value=\"Odhlásit se\"></form><h1>Seznamy</h1><ul>");
-        const WebStore::ListInfo* shown = nullptr;
-        for (const WebStore::ListInfo& info : lists) {
-            html += QStringLiteral("<li><a href=\"/?list=") + QString::number(info.id) +
-                    QStringLiteral("\">") + escapeHtml(info.path) + QStringLiteral("</a> (") +
-                    QString::number(info.films) + QStringLiteral(")</li>");
-            if (info.id == chosen)
-                shown = &info;
-        }
-        html += QStringLiteral("</ul>");
-        if (shown) {
-            const QJsonObject settings = QJsonDocument::fromJson(store.settings(account)).object();
-            auto on = [&](const char* key) {
-                return settings.value(QLatin1String(key)).toString() == u"1";
-            };
-            const QString rating = settings.value(QStringLiteral("rating")).toString(QStringLiteral("2"));
-            struct Column
-            {
-                QString caption;
-                QString member;
-            };
-            std::vector<Column> columns{{QStringLiteral("Název"), QStringLiteral("title")}};
-            if (on("original_title"))
-                columns.push_back({QStringLiteral("Originální název"), QStringLiteral("originalTitle")});
-            columns.push_back({QStringLiteral("Žánr"), QStringLiteral("genres")});
-            columns.push_back({QStringLiteral("Rok"), QStringLiteral("year")});
-            if (on("both_ratings") || rating != u"3")
-                columns.push_back({QStringLiteral("Hodnocení ČSFD"), QStringLiteral("csfdRating")});
-            if (on("both_ratings") || rating == u"3")
-                columns.push_back({QStringLiteral("Hodnocení IMDb"), QStringLiteral("imdbRating")});
-            if (on("user_rating"))
-                columns.push_back({QStringLiteral("Moje hodnocení"), QStringLiteral("userRating")});
-            if (on("watched"))
-                columns.push_back({on("watched_date") ? QStringLiteral("Zhlédnuto") : QStringLiteral("Zh."),
-                                   QStringLiteral("watched")});
-            if (on("added_date"))
-                columns.push_back({QStringLiteral("Přidáno"), QStringLiteral("addedDate")});
-            for (int k = 1; k <= 3; ++k) {
-                const QString key = QStringLiteral("custom_%1").arg(k);
-                if (on(key.toLatin1().constData()))
-                    columns.push_back({settings.value(key + QStringLiteral("_name")).toString(),
-                                       QStringLiteral("custom%1").arg(k)});
-            }
-            if (on("note"))
-                columns.push_back({QStringLiteral("Poznámka"), QStringLiteral("note")});
-
-            std::vector<std::pair<StoredFilm, QJsonObject>> films;
-            for (StoredFilm& film : store.films(shown->id)) {
-                QJsonObject object = QJsonDocument::fromJson(film.json).object();
-                films.emplace_back(std::move(film), std::move(object));
-            }
-            // The remembered sort column of the program, else the title.
-            int sortColumn = 0;
-            bool descending = false;
-            if (on("remember_sorting")) {
-                sortColumn = settings.value(QStringLiteral("sorting_column")).toString().toInt() - 1;
-                descending = settings.value(QStringLiteral("sorting_direction")).toString() == u"2";
-                if (sortColumn < 0 || sortColumn >= int(std::size(UploadMembers)))
-                    sortColumn = 0;
-            }
-            const QString sortMember = QLatin1String(UploadMembers[sortColumn]);
-            QCollator collator{QLocale(QLocale::Czech)};
-            collator.setNumericMode(true);
-            std::stable_sort(films.begin(), films.end(), [&](const auto& a, const auto& b) {
-                const int c = collator.compare(a.second.value(sortMember).toString(),
-                                               b.second.value(sortMember).toString());
-                return descending ? c > 0 : c < 0;
-            });
-
-            html += QStringLiteral("<h2>") + escapeHtml(shown->path) +
-                    QStringLiteral("</h2><table><tr><th></th>");
-            for (const Column& c : columns)
-                html += QStringLiteral("<th>") + escapeHtml(c.caption) + QStringLiteral("</th>");
-            html += QStringLiteral("</tr>");
-            for (const auto& [film, object] : films) {
-                html += QStringLiteral("<tr><td>");
-                if (film.hasPoster)
-                    html += QStringLiteral("<img alt=\"\" src=\"/poster?list=") + QString::number(shown->id) +
-                            QStringLiteral("&amp;id=") + film.csfdId + QStringLiteral("\">");
-                html += QStringLiteral("</td>");
-                for (const Column& c : columns) {
-                    QString value = object.value(c.member).toString();
-                    if (c.member == u"watched")
-                        value = watchedText(value, on("watched_date"));
-                    html += QStringLiteral("<td>") + escapeHtml(value) + QStringLiteral("</td>");
-                }
-                html += QStringLiteral("</tr>");
-            }
-            html += QStringLiteral("</table>");
-        }
-        answerHtml(res, html + QStringLiteral("</body></html>"));
+        else
+            serveListPage(store, account, req, res, {});
     });
 }
 

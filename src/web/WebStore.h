@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -139,6 +140,14 @@ public:
 
     bool storeSettings(qint64 accountId, const QByteArray& json);
     QByteArray settings(qint64 accountId);
+
+    // For the web view: the date of a list's last upload (empty when none), a poster's version
+    // ("updated-size", empty when there is no poster) and the database file's path.
+    QString listDate(qint64 listId);
+    QString posterVersion(qint64 listId, const QString& csfdId);
+    // The versions of a list's posters by film id.
+    std::map<QString, QString> posterVersions(qint64 listId);
+    QString databasePath();
 
 private:
     explicit WebStore(sqlite3* db) : m_db(db) {}
