@@ -156,6 +156,11 @@ QString listName(const QString& path)
 // "1. 12. 2025 14:05" of a service date.
 QString syncTime(const QString& date)
 {
+    // An upload names its day only ("2025-12-01"), or its time too.
+    if (date.size() == 10 && date[4] == u'-' && date[7] == u'-') {
+        const QString day = czechDate(QString(date).remove(u'-'));
+        return day.isEmpty() ? date : day;
+    }
     const std::optional<QString> stamp = sync::serviceDateStamp(date);
     if (!stamp)
         return date;

@@ -304,9 +304,11 @@ TEST(WebViewPages, OverviewHidesEmptyListsAndTellsCountAndSync)
 {
     const QString html =
         overviewPage({{1, QStringLiteral("C:\\Filmy\\Doma.xls"), 3, QStringLiteral("2025-12-01 14:05:09")},
-                      {2, QStringLiteral("/tmp/Prázdný.xls"), 0, {}}},
+                      {2, QStringLiteral("/tmp/Prázdný.xls"), 0, {}},
+                      {3, QStringLiteral("Jen den.xls"), 1, QStringLiteral("2026-02-03")}},
                      {});
     EXPECT_TRUE(html.contains(QStringLiteral(">Doma</a>")));
     EXPECT_TRUE(html.contains(QStringLiteral("3 filmy, synchronizováno 1. 12. 2025 14:05")));
+    EXPECT_TRUE(html.contains(QStringLiteral("1 film, synchronizováno 3. 2. 2026")));
     EXPECT_FALSE(html.contains(QStringLiteral("Prázdný")));
 }

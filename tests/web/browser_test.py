@@ -60,6 +60,13 @@ class Run:
             self.failures.append(what)
 
     def shot(self, driver, name):
+        # The posters on screen are in the picture (they load lazily and decode apart).
+        for _ in range(30):
+            if driver.execute_script(
+                    "return Array.prototype.every.call(document.images, function (i) {"
+                    " return i.complete || i.getBoundingClientRect().top > innerHeight; });"):
+                break
+            time.sleep(0.1)
         path = os.path.join(self.out, name + ".png")
         driver.save_screenshot(path)
         print("screenshot " + path, flush=True)
