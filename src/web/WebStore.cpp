@@ -535,17 +535,6 @@ QString WebStore::posterVersion(qint64 listId, const QString& csfdId)
     return QString::number(select.integer(0)) + u'-' + QString::number(select.integer(1));
 }
 
-std::map<QString, QString> WebStore::posterVersions(qint64 listId)
-{
-    std::lock_guard lock(m_mutex);
-    Statement select(m_db, "SELECT csfd_id, updated, length(bytes) FROM posters WHERE list_id = ?1");
-    select.bind(1, listId);
-    std::map<QString, QString> out;
-    while (select.step() == SQLITE_ROW)
-        out[select.text(0)] = QString::number(select.integer(1)) + u'-' + QString::number(select.integer(2));
-    return out;
-}
-
 QString WebStore::databasePath()
 {
     std::lock_guard lock(m_mutex);

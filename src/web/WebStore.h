@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -145,8 +144,6 @@ public:
     // ("updated-size", empty when there is no poster) and the database file's path.
     QString listDate(qint64 listId);
     QString posterVersion(qint64 listId, const QString& csfdId);
-    // The versions of a list's posters by film id.
-    std::map<QString, QString> posterVersions(qint64 listId);
     QString databasePath();
 
 private:

@@ -118,12 +118,12 @@ QString filmHref(qint64 list, const QString& id)
     return QStringLiteral("/film?list=") + QString::number(list) + QStringLiteral("&amp;id=") + enc(id);
 }
 
-QString thumbSrc(qint64 list, const Film& film, const char* size)
+QString thumbSrc(qint64 list, const QString& id, const QString& version, const char* size)
 {
     QString src = QStringLiteral("/thumb?list=") + QString::number(list) + QStringLiteral("&amp;id=") +
-                  enc(film.csfdId) + QStringLiteral("&amp;size=") + QLatin1String(size);
-    if (!film.posterVersion.isEmpty())
-        src += QStringLiteral("&amp;v=") + enc(film.posterVersion);
+                  enc(id) + QStringLiteral("&amp;size=") + QLatin1String(size);
+    if (!version.isEmpty())
+        src += QStringLiteral("&amp;v=") + enc(version);
     return src;
 }
 
@@ -291,7 +291,7 @@ QString option(const QString& value, const QString& caption, bool selected)
 }
 
 QString results(const ListEntry& list, const std::vector<Film>& films, const QJsonObject& settings,
-                const Query& query)
+                const Query& query, const PosterVersion& posterVersion)
 {
     const std::vector<int> shown = selectFilms(films, query, settings);
     const PageSlice slice = slicePage(int(shown.size()), query.page);
@@ -327,10 +327,11 @@ QString results(const ListEntry& list, const std::vector<Film>& films, const QJs
         const QString href = filmHref(list.id, film.csfdId);
         html += QStringLiteral("<tr><td class=\"poster\">");
         if (film.hasPoster)
-            html += QStringLiteral("<a href=\"") + href + QStringLiteral("\" tabindex=\"-1\"><img src=\"") +
-                    thumbSrc(list.id, film, "s") +
-                    QStringLiteral(
-                        "\" alt=\"\" width=\"120\" height=\"170\" loading=\"lazy\" decoding=\"async\"></a>");
+            html +=
+                QStringLiteral("<a href=\"") + href + QStringLiteral("\" tabindex=\"-1\"><img src=\"") +
+                thumbSrc(list.id, film.csfdId, posterVersion ? posterVersion(film.csfdId) : QString(), "s") +
+                QStringLiteral(
+                    "\" alt=\"\" width=\"120\" height=\"170\" loading=\"lazy\" decoding=\"async\"></a>");
         else
             html += QStringLiteral("<span class=\"noposter\"></span>");
         html += QStringLiteral("</td>");
@@ -597,10 +598,11 @@ QString overviewPage(const std::vector<ListEntry>& lists, const QString& csrf)
 }
 
 QString listPage(const ListEntry& list, const std::vector<Film>& films, const QJsonObject& settings,
-                 const Query& query, const QString& csrf, bool fragmentOnly)
+                 const Query& query, const QString& csrf, bool fragmentOnly,
+                 const PosterVersion& posterVersion)
 {
     if (fragmentOnly)
-        return results(list, films, settings, query);
+        return results(list, films, settings, query, posterVersion);
     QString html = head(listName(list.path) + QStringLiteral(" – Vidorka")) +
                    topBar(QStringLiteral("Seznamy"), QStringLiteral("/"), csrf) + QStringLiteral("<h1>") +
                    escapeHtml(listName(list.path)) + QStringLiteral("</h1><p class=\"path\">") +
@@ -638,7 +640,7 @@ QString listPage(const ListEntry& list, const std::vector<Film>& films, const QJ
             option(QStringLiteral("ne"), QStringLiteral("nezhlédnuté"), query.watched == u"ne") +
             QStringLiteral("</select></label><button type=\"submit\">Zobrazit</button></form>"
                            "<main id=\"vysledky\" aria-live=\"polite\">") +
-            results(list, films, settings, query) + QStringLiteral("</main></body></html>");
+            results(list, films, settings, query, posterVersion) + QStringLiteral("</main></body></html>");
     return html;
 }
 
@@ -651,7 +653,8 @@ QString detailPage(const ListEntry& list, const Film& film, const QJsonObject& s
                           QStringLiteral("/?list=") + QString::number(list.id), csrf) +
                    QStringLiteral("<main class=\"detail\">");
     if (film.hasPoster)
-        html += QStringLiteral("<img class=\"big\" src=\"") + thumbSrc(list.id, film, "l") +
+        html += QStringLiteral("<img class=\"big\" src=\"") +
+                thumbSrc(list.id, film.csfdId, film.posterVersion, "l") +
                 QStringLiteral("\" alt=\"Plakát\" width=\"300\" height=\"430\">");
     html += QStringLiteral("<div class=\"info\"><h1>") + escapeHtml(title) + QStringLiteral("</h1>");
     const QString original = member(d, "originalTitle");

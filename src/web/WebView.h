@@ -18,7 +18,7 @@ struct Film
     QString csfdId;
     QJsonObject data; // the uploaded members
     bool hasPoster = false;
-    QString posterVersion; // goes into the thumbnail's address, so a cached one is never stale
+    QString posterVersion; // the detail page puts it into the poster's address
 };
 
 struct ListEntry
@@ -72,9 +72,13 @@ QString escapeHtml(const QString& text);
 
 // The lists overview; lists without films are left out. csrf goes into the logout form.
 QString overviewPage(const std::vector<ListEntry>& lists, const QString& csrf);
+// The version of a film's poster, asked only for the films shown; it goes into the thumbnail's
+// address, so that a cached thumbnail is never stale.
+using PosterVersion = std::function<QString(const QString& csfdId)>;
 // A list's page; fragmentOnly gives only the results part that live search swaps in.
 QString listPage(const ListEntry& list, const std::vector<Film>& films, const QJsonObject& settings,
-                 const Query& query, const QString& csrf, bool fragmentOnly = false);
+                 const Query& query, const QString& csrf, bool fragmentOnly = false,
+                 const PosterVersion& posterVersion = {});
 QString detailPage(const ListEntry& list, const Film& film, const QJsonObject& settings, const QString& csrf);
 QString notFoundPage(const QString& message, const QString& csrf);
 

@@ -38,12 +38,9 @@ QJsonObject settingsOf(WebStore& store, qint64 account)
     return QJsonDocument::fromJson(store.settings(account)).object();
 }
 
-view::Film viewFilm(StoredFilm stored, const std::map<QString, QString>& versions)
+view::Film viewFilm(StoredFilm stored)
 {
-    view::Film film{stored.csfdId, QJsonDocument::fromJson(stored.json).object(), stored.hasPoster, {}};
-    if (const auto it = versions.find(stored.csfdId); it != versions.end())
-        film.posterVersion = it->second;
-    return film;
+    return {stored.csfdId, QJsonDocument::fromJson(stored.json).object(), stored.hasPoster, {}};
 }
 
 // Answers 304 when the client holds this version; otherwise sets the tag.
@@ -95,13 +92,13 @@ void serveListPage(WebStore& store, qint64 account, const httplib::Request& req,
         answerPage(res, view::overviewPage(entries, csrf));
         return;
     }
-    const std::map<QString, QString> versions = store.posterVersions(list->id);
     std::vector<view::Film> films;
     for (StoredFilm& stored : store.films(list->id))
-        films.push_back(viewFilm(std::move(stored), versions));
+        films.push_back(viewFilm(std::move(stored)));
     const view::Query query = view::parseQuery([&](const char* name) { return param(req, name); });
     answerPage(res, view::listPage(*list, films, settingsOf(store, account), query, csrf,
-                                   req.get_param_value("cast") == "vysledky"));
+                                   req.get_param_value("cast") == "vysledky",
+                                   [&](const QString& id) { return store.posterVersion(list->id, id); }));
 }
 
 void serveFilmPage(WebStore& store, qint64 account, const httplib::Request& req, httplib::Response& res,
@@ -113,7 +110,8 @@ void serveFilmPage(WebStore& store, qint64 account, const httplib::Request& req,
         answerPage(res, view::notFoundPage(QStringLiteral("Tento film tu není."), csrf), 404);
         return;
     }
-    const view::Film film = viewFilm(std::move(*stored), store.posterVersions(list->id));
+    view::Film film = viewFilm(std::move(*stored));
+    film.posterVersion = store.posterVersion(list->id, film.csfdId);
     answerPage(res, view::detailPage(*list, film, settingsOf(store, account), csrf));
 }
 
