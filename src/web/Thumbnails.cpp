@@ -48,8 +48,10 @@ std::optional<Thumbnail> cachedThumbnail(const QString& cacheDir, const QString&
     const std::optional<QByteArray> scaled = scaledJpeg(poster->bytes, width);
     if (!scaled)
         return poster;
-    // A cache that cannot be written only costs the scaling again.
-    if (dir.mkpath(QStringLiteral("."))) {
+    // A cache that cannot be written only costs the scaling again. Like the database, it is its
+    // owner's alone: the posters of private lists.
+    if (dir.mkpath(QStringLiteral(".")) &&
+        QFile::setPermissions(cacheDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
         for (const QString& old : dir.entryList({prefix + u'*'}, QDir::Files))
             dir.remove(old);
         QSaveFile file(path);

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -99,6 +100,8 @@ TEST_F(WebViewServer, ThumbnailIsScaledCachedAndTagged)
     EXPECT_EQ(thumb.height(), 360);
     const QDir cache(dir.filePath(QStringLiteral("web-miniatury")));
     EXPECT_EQ(cache.entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QFileInfo(cache.path()).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::ExeOther),
+              QFile::Permissions());
 
     const std::string etag = first->get_header_value("ETag");
     ASSERT_FALSE(etag.empty());
