@@ -229,6 +229,10 @@ def tv_tests(run, driver, base, small):
     WebDriverWait(driver, 10).until(lambda d: "/film?" in d.current_url)
     run.check(driver.find_element(By.TAG_NAME, "h1").text == chosen, "TV: Enter opened " + chosen)
     run.shot(driver, "tv-detail")
+    driver.back()
+    WebDriverWait(driver, 10).until(lambda d: d.find_elements(By.CSS_SELECTOR, "a.film"))
+    time.sleep(0.3)
+    run.check(active()[1] == chosen, "TV: back on the list, the focus is on %s again" % active()[1])
 
 
 def big_list(run, driver, base, big):

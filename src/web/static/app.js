@@ -112,6 +112,19 @@
     }
   };
 
+  // Back from a film's page, the focus returns to that film (a remote has no pointer to find it).
+  document.addEventListener('click', function (event) {
+    var link = event.target.closest ? event.target.closest('a.film') : null;
+    if (link) sessionStorage.setItem('vidorka-film', link.getAttribute('href'));
+  });
+  var navigation = performance.getEntriesByType ? performance.getEntriesByType('navigation')[0] : null;
+  if (navigation && navigation.type === 'back_forward') {
+    var opened = sessionStorage.getItem('vidorka-film');
+    Array.prototype.forEach.call(document.querySelectorAll('a.film'), function (link) {
+      if (link.getAttribute('href') === opened) link.focus();
+    });
+  }
+
   document.addEventListener('keydown', function (event) {
     if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
     var key = event.key;
