@@ -1,5 +1,6 @@
 #include "web/WebView.h"
 
+#include "core/FilmColumns.h"
 #include "sync/SyncProtocol.h"
 
 #include <QCollator>
@@ -13,14 +14,6 @@
 namespace vidorka::web::view {
 
 namespace {
-
-// The upload's members in column order: the remembered sort column is an index into them.
-const char* const ColumnMembers[] = {
-    "title",      "originalTitle", "genres",     "director",  "country",   "year",    "length",
-    "csfdRating", "imdbRating",    "userRating", "watched",   "addedDate", "custom1", "custom2",
-    "custom3",    "actors",        "minLength",  "maxLength", "content",   "files",   "poster",
-    "url",        "note",          "hd",         "serial",
-};
 
 struct SortKey
 {
@@ -450,8 +443,8 @@ std::vector<int> selectFilms(const std::vector<Film>& films, const Query& query,
     } else if (on(settings, "remember_sorting")) {
         // The program's remembered sort column when the address names none.
         const int column = settings.value(QStringLiteral("sorting_column")).toString().toInt() - 1;
-        if (column >= 0 && column < int(std::size(ColumnMembers)))
-            sortMember = QLatin1String(ColumnMembers[column]);
+        if (column >= 0 && column <= Col::Serial)
+            sortMember = FieldNames[std::size_t(column)].toString();
         descending = settings.value(QStringLiteral("sorting_direction")).toString() == u"2";
         collator.setNumericMode(true);
     }
