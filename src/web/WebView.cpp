@@ -435,6 +435,8 @@ std::vector<int> selectFilms(const std::vector<Film>& films, const Query& query,
 
     QCollator collator{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // "Díl 2" before "Díl 10".
+    collator.setNumericMode(true);
     const SortKey* key = sortKey(query.sort);
     bool descending = query.descending;
     QString sortMember = QStringLiteral("title");
@@ -446,7 +448,6 @@ std::vector<int> selectFilms(const std::vector<Film>& films, const Query& query,
         if (column >= 0 && column <= Col::Serial)
             sortMember = FieldNames[std::size_t(column)].toString();
         descending = settings.value(QStringLiteral("sorting_direction")).toString() == u"2";
-        collator.setNumericMode(true);
     }
     const bool numeric = key && key->numeric;
     std::vector<QString> values(films.size());

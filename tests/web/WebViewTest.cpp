@@ -154,6 +154,11 @@ TEST(WebViewSort, CzechCollationNumbersAndEmptyValuesLast)
         object({{"remember_sorting", "1"}, {"sorting_column", "6"}, {"sorting_direction", "2"}});
     EXPECT_EQ(titles(films, selectFilms(films, query(), remembered)),
               names({"hora", "Ivan", "Cesta", "Čelisti", "Chobotnice"}));
+
+    const std::vector<Film> parts{film(QStringLiteral("1"), {{"title", QStringLiteral("Díl 10")}}),
+                                  film(QStringLiteral("2"), {{"title", QStringLiteral("Díl 2")}})};
+    EXPECT_EQ(titles(parts, selectFilms(parts, query({}, QStringLiteral("nazev")), {})),
+              names({"Díl 2", "Díl 10"}));
 }
 
 TEST(WebViewFilter, GenreAndWatched)
