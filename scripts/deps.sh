@@ -20,6 +20,7 @@ packages=(
   famfamfam-flag-png xdg-utils
   qt6-translations-l10n
   lintian appstream
+  chromium chromium-driver python3-selenium
 )
 
 missing=()

@@ -1,6 +1,8 @@
 #include "web/WebCommon.h"
 
 #include "web/WebStore.h"
+#include "web/WebView.h"
+#include "web/WebViewRoutes.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,30 +49,7 @@ void answerJson(httplib::Response& res, const QJsonObject& object)
 
 QString escapeHtml(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            out += QStringLiteral("&amp;");
-            break;
-        case '<':
-            out += QStringLiteral("&lt;");
-            break;
-        case '>':
-            out += QStringLiteral("&gt;");
-            break;
-        case '"':
-            out += QStringLiteral("&quot;");
-            break;
-        case '\'':
-            out += QStringLiteral("&#39;");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return view::escapeHtml(text);
 }
 
 const char* const UploadMembers[25] = {
@@ -86,22 +65,13 @@ QString pageHead(const QString& title)
                           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
                           "<title>") +
            escapeHtml(title) +
-           QStringLiteral("</title><style>body{font-family:sans-serif;margin:1em;font-size:1.1em}"
-                          "table{border-collapse:collapse;width:100%}td,th{border-bottom:1px solid #ccc;"
-                          "padding:.4em;text-align:left;vertical-align:top}img{max-width:60px}"
-                          "form{margin:1em 0}input{font-size:1em;margin:.2em}</style></head><body>");
+           QStringLiteral(
+               "</title><link rel=\"stylesheet\" href=\"/static/app.css\"></head><body class=\"login\">");
 }
 
 void answerHtml(httplib::Response& res, const QString& html, int status)
 {
-    res.status = status;
-    // No other site may frame the pages (a framed login or logout form could be clicked unseen).
-    res.set_header("Content-Security-Policy",
-                   "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'; "
-                   "form-action 'self'; frame-ancestors 'none'");
-    res.set_header("X-Frame-Options", "DENY");
-    res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_content(html.toStdString(), "text/html; charset=utf-8");
+    answerPage(res, html, status);
 }
 
 QString logSafe(const QString& text)

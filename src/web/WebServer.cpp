@@ -4,15 +4,15 @@
 #include "sync/SyncProtocol.h"
 #include "web/WebCommon.h"
 #include "web/WebStore.h"
+#include "web/WebView.h"
+#include "web/WebViewRoutes.h"
 
-#include <QCollator>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <algorithm>

@@ -731,4 +731,27 @@ QByteArray WebStore::settings(qint64 accountId)
     return select.bind(1, accountId).step() == SQLITE_ROW ? select.blob(0) : QByteArray();
 }
 
+QString WebStore::listDate(qint64 listId)
+{
+    std::lock_guard lock(m_mutex);
+    Statement select(m_db, "SELECT list_date FROM lists WHERE id = ?1");
+    return select.bind(1, listId).step() == SQLITE_ROW ? select.text(0) : QString();
+}
+
+QString WebStore::posterVersion(qint64 listId, const QString& csfdId)
+{
+    std::lock_guard lock(m_mutex);
+    Statement select(m_db, "SELECT updated, length(bytes) FROM posters WHERE list_id = ?1 AND csfd_id = ?2");
+    if (select.bind(1, listId).bind(2, csfdId).step() != SQLITE_ROW)
+        return {};
+    return QString::number(select.integer(0)) + u'-' + QString::number(select.integer(1));
+}
+
+QString WebStore::databasePath()
+{
+    std::lock_guard lock(m_mutex);
+    const char* path = sqlite3_db_filename(m_db, "main");
+    return path ? QString::fromUtf8(path) : QString();
+}
+
 } // namespace vidorka::web

@@ -188,6 +188,12 @@ public:
     bool storeSettings(qint64 accountId, const QByteArray& json);
     QByteArray settings(qint64 accountId);
 
+    // For the web view: the date of a list's last upload (empty when none), a poster's version
+    // ("updated-size", empty when there is no poster) and the database file's path.
+    QString listDate(qint64 listId);
+    QString posterVersion(qint64 listId, const QString& csfdId);
+    QString databasePath();
+
 private:
     explicit WebStore(sqlite3* db) : m_db(db) {}
     bool exec(const char* sql);
