@@ -3,14 +3,11 @@
 #include "core/KeychainSecretStore.h"
 #include "core/ui/QtTranslations.h"
 #include "core/ui/ScreenFit.h"
-#include "output/ui/ExportPrinting.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    // The export's web view needs its environment before the application exists.
-    vidorka::prepareWebEngineEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vidorka"));
     vidorka::installQtCzechTranslations(app);
