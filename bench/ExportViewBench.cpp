@@ -3,6 +3,7 @@
 // PDF with header and footer for the first 1,000 films. Prints times and sizes.
 // Usage: export_view_bench [FILMS] [PRINTED_FILMS]
 #include "core/DataDir.h"
+#include "output/ExportEngine.h"
 #include "output/ExportPage.h"
 #include "output/ui/ExportPrinting.h"
 
@@ -14,8 +15,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QUrl>
-#include <QWebEnginePage>
+#include <QWidget>
 #include <cstdio>
 
 using namespace vidorka;
@@ -66,7 +66,6 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    prepareWebEngineEnvironment();
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int printed = argc > 2 ? std::atoi(argv[2]) : 1000;
@@ -86,6 +85,7 @@ int main(int argc, char** argv)
         input.films = films(n);
         input.options.pages = pages;
         ExportHooks hooks;
+        hooks.linkPosters = true; // as the window writes "tisk.htm" in the data folder
         int measured = 0;
         hooks.measure = [&](const QString& text) {
             ++measured;
@@ -105,12 +105,23 @@ int main(int argc, char** argv)
 
     generate(count, true);
     {
-        QWebEnginePage view;
-        QEventLoop loop;
-        QObject::connect(&view, &QWebEnginePage::loadFinished, &loop, &QEventLoop::quit);
+        // Loaded late, as the window program loads it when "Export / Tisk" is first opened.
         QElapsedTimer timer;
         timer.start();
-        view.load(QUrl::fromLocalFile(pagePath));
+        QString error;
+        ExportEngine* engine = exportEngine(&error);
+        if (!engine) {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+            return 1;
+        }
+        const std::unique_ptr<ExportPageView> view = engine->createView(nullptr);
+        view->widget()->resize(800, 600);
+        view->widget()->show();
+        std::printf("web engine module loaded and its view made in %.0f ms\n", ms(timer));
+        QEventLoop loop;
+        view->setLoadedCallback([&](bool, const QString&) { loop.quit(); });
+        timer.start();
+        view->load(pagePath);
         loop.exec();
         std::printf("web view: tisk.htm of %d films loaded in %.0f ms\n", count, ms(timer));
     }

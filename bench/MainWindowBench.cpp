@@ -1,7 +1,8 @@
 // Figures for the main window, offscreen: with 50,000 films open, a title keystroke to a settled
 // and painted grid, a header sort, one full viewport paint, opening the country picker; then the
 // start of the program with a 300-film list (until its caption is set and the window painted)
-// against a bare Qt window that only shows itself, both as fresh processes.
+// against a bare Qt window that only shows itself, both as fresh processes. "--start": the start
+// figures only.
 
 #include "app/ui/Vidorka_f.h"
 #include "browsing/ui/FilmGrid.h"
@@ -105,7 +106,7 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
 }
 
 // Child process: shows a window and quits at its first paint (after the caption names the list).
-int startChild(bool bare, const QString& list, const QString& dataDir)
+int startChild(const QString& list, const QString& dataDir)
 {
     struct PaintWatch : QObject
     {
@@ -117,22 +118,44 @@ int startChild(bool bare, const QString& list, const QString& dataDir)
             return QObject::eventFilter(o, e);
         }
     } watch;
-    std::unique_ptr<QWidget> window;
-    if (bare) {
-        window = std::make_unique<QWidget>();
-        watch.ready = [] {
-            return true;
-        };
-    } else {
-        auto* main = new TForm1(environment(dataDir, {list}));
-        window.reset(main);
-        watch.ready = [main] {
-            return main->windowTitle().contains(u"Start"_s);
-        };
-    }
+    auto* main = new TForm1(environment(dataDir, {list}));
+    std::unique_ptr<QWidget> window(main);
+    watch.ready = [main] {
+        return main->windowTitle().contains(u"Start"_s);
+    };
     window->installEventFilter(&watch);
     window->show();
     return QApplication::exec();
+}
+
+// Start: fresh processes, the median of seven each; the bare window is a program of its own,
+// linking Qt Widgets only.
+int startFigures(const QTemporaryDir& tmp)
+{
+    const QString small = tmp.filePath(u"Start.xls"_s);
+    writeListFile(small, makeFilms(300));
+    auto run = [&](const QString& program, const QStringList& childArgs) {
+        QElapsedTimer t;
+        t.start();
+        QProcess child;
+        child.start(program, childArgs);
+        if (!child.waitForFinished(30000)) {
+            child.kill();
+            child.waitForFinished();
+            return -1.0;
+        }
+        return ms(t);
+    };
+    std::vector<double> bare, main;
+    for (int i = 0; i < 7; ++i) {
+        bare.push_back(run(QStringLiteral(VIDORKA_BARE_WINDOW_PATH), {}));
+        main.push_back(run(QCoreApplication::applicationFilePath(),
+                           {u"--child-main"_s, small, tmp.filePath(u"start-data/"_s)}));
+    }
+    std::printf("start to a painted window: bare Qt window %.0f ms, Vidorka with 300 films %.0f ms (%.2fx, "
+                "target 1.5x)\n",
+                median(bare), median(main), median(main) / median(bare));
+    return 0;
 }
 
 } // namespace
@@ -142,10 +165,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 2 && args[1] == u"--child-bare")
-        return startChild(true, {}, {});
     if (args.size() >= 4 && args[1] == u"--child-main")
-        return startChild(false, args[2], args[3]);
+        return startChild(args[2], args[3]);
 
     QTemporaryDir tmp;
     // An existing settings file: not a first start, which would show the wizard instead.
@@ -153,6 +174,9 @@ int main(int argc, char** argv)
         QDir(tmp.path()).mkpath(folder);
         QFile(tmp.filePath(folder + u"/Vidorka.ini"_s)).open(QIODevice::WriteOnly);
     }
+    // "--start": the start figures only.
+    if (args.contains(u"--start"_s))
+        return startFigures(tmp);
     const QString dataDir = tmp.filePath(u"data/"_s);
     const QString big = tmp.filePath(u"Velký.xls"_s);
     if (!writeListFile(big, makeFilms(50000))) {
@@ -231,28 +255,5 @@ int main(int argc, char** argv)
     std::printf("one full viewport paint: median %.2f ms (target 16)\n", median(paint));
     std::printf("opening the country picker: median %.1f ms (target 50)\n", median(picker));
 
-    // Start: fresh processes, the median of five each.
-    const QString small = tmp.filePath(u"Start.xls"_s);
-    writeListFile(small, makeFilms(300));
-    auto run = [&](const QStringList& childArgs) {
-        QElapsedTimer t;
-        t.start();
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), childArgs);
-        if (!child.waitForFinished(30000)) {
-            child.kill();
-            child.waitForFinished();
-            return -1.0;
-        }
-        return ms(t);
-    };
-    std::vector<double> bare, main;
-    for (int i = 0; i < 5; ++i) {
-        bare.push_back(run({u"--child-bare"_s}));
-        main.push_back(run({u"--child-main"_s, small, tmp.filePath(u"start-data/"_s)}));
-    }
-    std::printf("start to a painted window: bare Qt window %.0f ms, Vidorka with 300 films %.0f ms (%.2fx, "
-                "target 3x)\n",
-                median(bare), median(main), median(main) / median(bare));
-    return 0;
+    return startFigures(tmp);
 }

@@ -4,7 +4,6 @@
 #include "core/KeychainSecretStore.h"
 #include "core/ui/QtTranslations.h"
 #include "core/ui/ScreenFit.h"
-#include "output/ui/ExportPrinting.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -18,8 +17,6 @@ int main(int argc, char** argv)
         std::fputs(help->c_str(), stdout);
         return 0;
     }
-    // The export's web view needs its environment before the application exists.
-    vidorka::prepareWebEngineEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vidorka"));
     vidorka::installQtCzechTranslations(app);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QUrl>
 
 static void initOutputResources()
 {
@@ -292,12 +293,34 @@ QString posterDataUri(const QString& dataDir, const QString& posterCell)
     return uri;
 }
 
+QByteArray PosterLinks::folderPrefix()
+{
+    return QUrl::toPercentEncoding(QString::fromUtf16(DataFiles::Posters)) + '/';
+}
+
+QString PosterLinks::source(const QString& posterCell)
+{
+    const QString name = QFileInfo(posterCell).fileName();
+    const auto known = m_checked.constFind(name);
+    if (known != m_checked.cend())
+        return *known;
+    QString source;
+    QFile file(m_dataDir + QString::fromUtf16(DataFiles::Posters) + u'/' + name);
+    // The type shows in the first bytes; the web view reads the rest.
+    if (isPlainFileName(name) && file.open(QIODevice::ReadOnly) && !imageType(file.read(16)).isEmpty())
+        source = QString::fromLatin1(folderPrefix() + QUrl::toPercentEncoding(name));
+    m_checked.insert(name, source);
+    return source;
+}
+
 FilledBlock fillExportBlock(const QString& blockTemplate, const FilmRecord& film,
-                            const ExportOptions& options, const QString& dataDir, ExportMediaSource* media)
+                            const ExportOptions& options, const QString& dataDir, ExportMediaSource* media,
+                            PosterLinks* links)
 {
     BlockText block(blockTemplate);
     if (options.poster && !film[Col::Poster].isEmpty()) {
-        const QString uri = posterDataUri(dataDir, film[Col::Poster]);
+        const QString uri =
+            links ? links->source(film[Col::Poster]) : posterDataUri(dataDir, film[Col::Poster]);
         if (!uri.isEmpty())
             block.insertAfterFirst(u"obrazek\">",
                                    QStringLiteral("<img src=\"") + uri + QStringLiteral("\" />"));
@@ -423,8 +446,12 @@ std::optional<QByteArray> buildExportPage(const QString& dataDir, const ExportIn
     PageAssembler pages(options.pages);
     const int fixed = fixedBlockHeight(options);
     const std::size_t count = input.films.size();
+    std::optional<PosterLinks> links;
+    if (hooks.linkPosters)
+        links.emplace(dataDir);
     for (std::size_t i = 0; i < count; ++i) {
-        const FilledBlock filled = fillExportBlock(block, input.films[i], options, dataDir, hooks.media);
+        const FilledBlock filled =
+            fillExportBlock(block, input.films[i], options, dataDir, hooks.media, links ? &*links : nullptr);
         int height = 0;
         if (options.pages) {
             height = fixed;

@@ -3,6 +3,7 @@
 #include "core/FilmList.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -75,6 +76,8 @@ PrintTemplate splitPrintTemplate(const QString& text);
 // The user's fragment as the block takes it: every line end (CR LF, CR or LF) becomes "<br>".
 QString fragmentForBlock(const QString& fragment);
 
+class PosterLinks;
+
 // One film's block, filled; cast and plot are the texts whose height pagination measures (empty
 // when their paragraph was removed).
 struct FilledBlock
@@ -86,12 +89,29 @@ struct FilledBlock
 
 // Fills a copy of the block (the fragment already in it) with one film. Film values are
 // HTML-escaped and never scanned for placeholders again; the fragment stays HTML.
+// Posters come from links when given, else embedded as data addresses.
 FilledBlock fillExportBlock(const QString& block, const FilmRecord& film, const ExportOptions& options,
-                            const QString& dataDir, ExportMediaSource* media);
+                            const QString& dataDir, ExportMediaSource* media, PosterLinks* links = nullptr);
 
 // The poster as a data address: type from the file's bytes, Base64 in lines of 76; empty when
 // the name is not a plain file name, the file is missing or is no image.
 QString posterDataUri(const QString& dataDir, const QString& posterCell);
+
+// Posters the page refers to instead of embedding them, for a page written in the data folder:
+// "obrázky/NAME" percent-encoded, each name checked once (a plain name of an image file).
+class PosterLinks
+{
+public:
+    explicit PosterLinks(QString dataDir) : m_dataDir(std::move(dataDir)) {}
+    // The img source, empty when the poster is no usable image.
+    QString source(const QString& posterCell);
+    // The percent-encoded folder part every source begins with ("obr%C3%A1zky/").
+    static QByteArray folderPrefix();
+
+private:
+    QString m_dataDir;
+    QHash<QString, QString> m_checked;
+};
 
 // Pagination: blocks gather on a page while its height stays at most 1067; a full page ends with
 // its last block's class turned into "film1" (a page break follows it).
@@ -131,6 +151,9 @@ struct ExportHooks
     // Checked after each film; true stops the generation.
     std::function<bool()> stop;
     ExportMediaSource* media = nullptr;
+    // The page is written in the data folder and refers to its posters (PosterLinks): a list of
+    // thousands of films shows at once. Otherwise (a page written elsewhere) they are embedded.
+    bool linkPosters = false;
 };
 
 // Builds the page's bytes (windows-1250); empty when stopped or when the template could not be

@@ -3,21 +3,61 @@
 #include "core/DataDir.h"
 #include "core/FileChooser.h"
 #include "core/Prompter.h"
+#include "output/ExportPage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
+#include <QUrl>
 
 namespace vidorka {
 
 namespace {
 
-bool copyPage(const QString& from, const QString& to)
+// Copies the posters the page refers to in the data folder into a folder beside the saved page
+// ("NAME_soubory"), each once, and points the page there, so that it opens anywhere with them.
+bool carryPosters(QByteArray& bytes, const QString& to, const QString& dataDir)
+{
+    const QByteArray prefix = "src=\"" + PosterLinks::folderPrefix();
+    if (!bytes.contains(prefix))
+        return true;
+    const QFileInfo target(to);
+    const QString folderName = target.completeBaseName() + QStringLiteral("_soubory");
+    const QString folder = target.absolutePath() + u'/' + folderName;
+    if (!QDir().mkpath(folder))
+        return false;
+    QSet<QByteArray> copied;
+    for (qsizetype at = bytes.indexOf(prefix); at >= 0; at = bytes.indexOf(prefix, at + 1)) {
+        const qsizetype start = at + prefix.size();
+        const qsizetype end = bytes.indexOf('"', start);
+        if (end < 0)
+            break;
+        const QByteArray encoded = bytes.mid(start, end - start);
+        if (copied.contains(encoded))
+            continue;
+        copied.insert(encoded);
+        const QString name = QUrl::fromPercentEncoding(encoded);
+        if (name.isEmpty() || name.contains(u'/') || name == u"." || name == u"..")
+            return false;
+        const QString copy = folder + u'/' + name;
+        QFile::remove(copy);
+        if (!QFile::copy(dataDir + QString::fromUtf16(DataFiles::Posters) + u'/' + name, copy))
+            return false;
+    }
+    bytes.replace(prefix, "src=\"" + QUrl::toPercentEncoding(folderName) + '/');
+    return true;
+}
+
+bool copyPage(const QString& from, const QString& to, const QString& dataDir)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = in.readAll();
+    QByteArray bytes = in.readAll();
+    if (!carryPosters(bytes, to, dataDir))
+        return false;
     QSaveFile out(to);
     return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
 }
@@ -47,7 +87,7 @@ std::optional<QString> Ulozit_export(FileChooser& chooser, Prompter& prompter, c
             if (prompter.ask(question) != Answer::Yes)
                 return std::nullopt;
         }
-        if (copyPage(pagePath, target))
+        if (copyPage(pagePath, target, dataDir))
             return target;
         if (!askRetry(prompter, QString::fromUtf16(ExportSaveTexts::FailedCaption),
                       QString::fromUtf16(ExportSaveTexts::FailedText)))

@@ -22,7 +22,8 @@ inline constexpr char16_t DefaultFooterCentre[] = u"&p / &P";
 
 // Ulozit_export ("Uložit" of "Export / Tisk"): the save dialog in the data folder with the list's
 // name; a chosen ".htm" ending is not doubled; the overwrite question; the generated page copied
-// there, a failure asking to retry with the dialog again. Returns the written path, or nothing
+// there, the posters it links in a folder beside it ("NAME_soubory"), a failure asking to retry
+// with the dialog again. Returns the written path, or nothing
 // when the user cancelled or declined. UI thread.
 std::optional<QString> Ulozit_export(FileChooser& chooser, Prompter& prompter, const QString& dataDir,
                                      const QString& listPath, const QString& pagePath);

@@ -45,6 +45,7 @@ void Ttisk::run()
         int shownPercent = -1;
         ExportHooks hooks;
         hooks.media = m_media;
+        hooks.linkPosters = true; // "tisk.htm" is written in the data folder
         hooks.measure = [&](const QString& text) {
             int height = 0;
             m_dispatcher.runBlocking([&] { height = m_host.measureText(text); });

@@ -1,5 +1,7 @@
 #include "output/ExportSave.h"
 
+#include "core/CodePage.h"
+#include "output/ExportPage.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFiles.h"
@@ -74,6 +76,39 @@ TEST_F(UlozitExportTest, AsksBeforeOverwritingAndRetriesWithTheDialog)
               u"Nepodařilo se exportovat seznam. Přejete si to zkusit znovu?"_s);
     EXPECT_EQ(prompter.questions()[1].icon, MessageIcon::Error);
     EXPECT_EQ(chooser.requests().last().fileName, u"x"_s);
+}
+
+TEST_F(UlozitExportTest, PostersLinkedByThePageAreSavedBesideItOnce)
+{
+    const QByteArray image = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(100, 'p');
+    test::writeFile(dir + u"obrázky/plakát 1.png"_s, image);
+    test::writeFile(dir + u"obrázky/text.png"_s, "not an image");
+    ExportInput input;
+    input.options.pages = false;
+    for (const QString& poster : {u"plakát 1.png"_s, u"text.png"_s, u"../obrázky/plakát 1.png"_s, u".."_s}) {
+        FilmRecord film;
+        film[Col::Title] = poster;
+        film[Col::Poster] = poster;
+        input.films.push_back(film);
+    }
+    ExportHooks hooks;
+    hooks.linkPosters = true;
+    const std::optional<QByteArray> built = buildExportPage(dir, input, hooks);
+    ASSERT_TRUE(built);
+    const QString linked = CodePage::decode(*built, CodePage::Windows1250);
+    EXPECT_EQ(linked.count(u"<img"_s), 2);
+    EXPECT_EQ(linked.count(u"<img src=\"obr%C3%A1zky/plak%C3%A1t%201.png\" />"_s), 2);
+    ASSERT_TRUE(writeExportPage(dir, *built));
+
+    QDir().mkpath(dir + u"uložené"_s);
+    chooser.addAnswer(dir + u"uložené/katalog"_s);
+    ASSERT_EQ(Ulozit_export(chooser, prompter, dir, u"Moje.xls"_s, page), dir + u"uložené/katalog.htm"_s);
+    const QString saved =
+        CodePage::decode(test::readFile(dir + u"uložené/katalog.htm"_s), CodePage::Windows1250);
+    EXPECT_EQ(saved.count(u"<img src=\"katalog_soubory/plak%C3%A1t%201.png\" />"_s), 2);
+    EXPECT_FALSE(saved.contains(u"obr%C3%A1zky"_s));
+    EXPECT_EQ(test::readFile(dir + u"uložené/katalog_soubory/plakát 1.png"_s), image);
+    EXPECT_EQ(QDir(dir + u"uložené/katalog_soubory"_s).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(UlozitExportTest, ExtraDataIsCreatedEmptyAndKeptAsWritten)

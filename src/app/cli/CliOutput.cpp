@@ -155,7 +155,11 @@ std::optional<QByteArray> buildPage(const ExportRun& run, QString* error)
     ExportHooks hooks;
     hooks.media = &media;
 #ifdef VIDORKA_CLI_WINDOWS
-    hooks.measure = measurePageText;
+    if (run.input.options.pages) {
+        hooks.measure = pageTextMeasure(error);
+        if (!hooks.measure)
+            return std::nullopt;
+    }
 #endif
     return buildExportPage(run.dataDir, run.input, hooks, error);
 }

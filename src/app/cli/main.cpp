@@ -93,7 +93,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<QCoreApplication> app;
 #ifdef VIDORKA_CLI_WINDOWS
     if (cli::needsGuiApplication(raw))
-        app = cli::makeGuiApplication(argc, argv);
+        app = cli::makeGuiApplication(argc, argv, raw.constFirst() == u"print-pdf");
 #endif
     if (!app)
         app = std::make_unique<QCoreApplication>(argc, argv);

@@ -30,6 +30,15 @@ namespace vidorka {
 
 void TForm1::buildSettingsDialog()
 {
+    m_commands->onTriggered(Command::SettingsDialog, [this] { openSettings(); });
+    connect(m_sync.get(), &sync::SyncController::settingsRequested, this, &TForm1::openSettings);
+}
+
+// Made when first opened, and with it the clipboard templates' editors it shows.
+SettingsDialog* TForm1::settingsDialog()
+{
+    if (m_settingsDialog)
+        return m_settingsDialog;
     LauncherSetup launcher;
     launcher.executable = QCoreApplication::applicationFilePath();
     launcher.dataDir = m_env.dataDir;
@@ -38,8 +47,7 @@ void TForm1::buildSettingsDialog()
     auto* account = new sync::WebAccountGroup(*m_sync, *m_env.clock);
     m_settingsDialog =
         new SettingsDialog(m_settings, *m_prompter, *this, launcher, {&templates(), account}, this);
-    m_commands->onTriggered(Command::SettingsDialog, [this] { openSettings(); });
-    connect(m_sync.get(), &sync::SyncController::settingsRequested, this, &TForm1::openSettings);
+    return m_settingsDialog;
 }
 
 namespace {
@@ -59,6 +67,30 @@ public:
 
 void TForm1::buildShell()
 {
+    m_commands->onTriggered(Command::About, [this] {
+        setEnabled(false);
+        AboutWindow* about = aboutWindow();
+        about->setEnabled(true);
+        about->showAbout(!m_settingsFileExisted && !m_firstStart);
+    });
+    m_commands->setEnabled(Command::About, true);
+
+    m_commands->onTriggered(Command::PortableCopy, [this] {
+        PortableCopy copy(
+            {QCoreApplication::applicationFilePath(), m_env.dataDir}, *m_env.secrets,
+            [](const QString& dataDir) { return std::make_unique<KeychainSecretStore>(dataDir); });
+        copy.Vytvorit_prenosnou_verzi(*m_prompter, *m_chooser);
+        if (m_grid->isEnabled())
+            m_grid->setFocus();
+    });
+    m_commands->setEnabled(Command::PortableCopy, true);
+}
+
+// Made when first shown: most runs never show the wizard.
+WizardWindow* TForm1::wizard()
+{
+    if (m_wizard)
+        return m_wizard;
     m_wizard = new WizardWindow(m_env.dataDir, this);
     connect(m_wizard, &WizardWindow::closed, this, [this](WizardClosed what) {
         switch (what) {
@@ -79,7 +111,14 @@ void TForm1::buildShell()
         setEnabled(true);
         showMinimized();
     });
+    return m_wizard;
+}
 
+// Made when first shown, with the update state of that moment.
+AboutWindow* TForm1::aboutWindow()
+{
+    if (m_about)
+        return m_about;
     if (m_updates)
         m_aboutUpdates = std::make_unique<UpdateControllerAbout>(*m_updates);
     else
@@ -91,22 +130,7 @@ void TForm1::buildShell()
                 &AboutWindow::refreshStatus);
     connect(m_about, &AboutWindow::closed, this, &TForm1::restoreMainWindow);
     connect(m_about, &AboutWindow::wizardRequested, this, [this] { showWizardLater(false); });
-    m_commands->onTriggered(Command::About, [this] {
-        setEnabled(false);
-        m_about->setEnabled(true);
-        m_about->showAbout(!m_settingsFileExisted && !m_firstStart);
-    });
-    m_commands->setEnabled(Command::About, true);
-
-    m_commands->onTriggered(Command::PortableCopy, [this] {
-        PortableCopy copy(
-            {QCoreApplication::applicationFilePath(), m_env.dataDir}, *m_env.secrets,
-            [](const QString& dataDir) { return std::make_unique<KeychainSecretStore>(dataDir); });
-        copy.Vytvorit_prenosnou_verzi(*m_prompter, *m_chooser);
-        if (m_grid->isEnabled())
-            m_grid->setFocus();
-    });
-    m_commands->setEnabled(Command::PortableCopy, true);
+    return m_about;
 }
 
 void TForm1::showWizardLater(bool firstStart)
@@ -114,15 +138,16 @@ void TForm1::showWizardLater(bool firstStart)
     setEnabled(false);
     QTimer::singleShot(1, this, [this, firstStart] {
         // Above the disabled main window the wizard stays usable.
-        m_wizard->setEnabled(true);
-        m_wizard->showWizard(firstStart);
+        WizardWindow* window = wizard();
+        window->setEnabled(true);
+        window->showWizard(firstStart);
     });
 }
 
 void TForm1::openSettings()
 {
     setEnabled(false);
-    m_settingsDialog->showDialog();
+    settingsDialog()->showDialog();
 }
 
 void TForm1::columnsChanged()

@@ -122,9 +122,11 @@ public:
     void playCurrentFilm();
     // Where played programs start (tests record them).
     void setLauncher(std::unique_ptr<Launcher> launcher);
-    SettingsDialog* settingsDialog() const { return m_settingsDialog; }
-    WizardWindow* wizard() const { return m_wizard; }
-    AboutWindow* aboutWindow() const { return m_about; }
+    // Made when first opened.
+    SettingsDialog* settingsDialog();
+    // The wizard and the About box, made when first needed.
+    WizardWindow* wizard();
+    AboutWindow* aboutWindow();
     // "Export / Tisk", made when first needed.
     Tisk_f* exportWindow();
     // "Nasta&vení" (F6), the wizard and the synchronisation's "&Otevřít nastavení".

@@ -3,15 +3,13 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <memory>
 
 class QPrinter;
-class QWebEnginePage;
 
 namespace vidorka {
 
-// Settings Chromium needs before the first web page is made: no sandbox when running as root
-// (it refuses to start otherwise), no GPU on the offscreen platform. Values already set stay.
-void prepareWebEngineEnvironment();
+class ExportPrintJob;
 
 // Height of word-wrapped text in Arial 7 pt in a box 660 px wide, at the page's 96 dpi whatever
 // the screen. UI thread (fonts).
@@ -20,7 +18,8 @@ int measureExportText(const QString& text);
 // Printing the generated page as "Vytisknout" does: the page is laid out in A4 pages whose text
 // area holds 1067 px (the height pagination fills), no film block cut by a page end, with the
 // three-part header and footer ("&b" between parts, "&p" page number, "&P" page count) in the
-// margins; Chromium prints it to a PDF that keeps the text. UI thread.
+// margins; Chromium, from the web engine module loaded on the first print, prints it to a PDF
+// that keeps the text. UI thread.
 class PagePrinter final : public QObject
 {
     Q_OBJECT
@@ -47,14 +46,7 @@ signals:
     void finished(const QByteArray& pdf, int pages, const QString& error);
 
 private:
-    void loaded(bool ok);
-    void paginated(int pages);
-    void done(const QByteArray& pdf, const QString& error);
-
-    QWebEnginePage* m_page = nullptr;
-    QString m_header;
-    QString m_footer;
-    int m_pages = 0;
+    std::unique_ptr<ExportPrintJob> m_job;
     bool m_busy = false;
 };
 

@@ -1,6 +1,7 @@
 #include "output/ui/Tisk_f.h"
 
 #include "core/Prompter.h"
+#include "output/ExportEngine.h"
 #include "output/ui/Dalsi_udaje_f.h"
 #include "output/ui/ExportPrinting.h"
 
@@ -14,9 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 namespace vidorka {
 
@@ -34,10 +33,16 @@ Tisk_f::Tisk_f(Services services, QWidget* parent)
       m_save(new QPushButton(QString::fromUtf16(TiskTexts::Save), this)),
       m_extra(new QPushButton(QString::fromUtf16(TiskTexts::ExtraData), this)),
       m_close(new QPushButton(QString::fromUtf16(TiskTexts::Close), this)),
-      m_progress(new QProgressBar(this)), m_view(new QWebEngineView(this)),
-      m_extraWindow(new Dalsi_udaje_f(this)), m_printer(new PagePrinter(this))
+      m_progress(new QProgressBar(this)), m_view(nullptr), m_extraWindow(new Dalsi_udaje_f(this)),
+      m_printer(new PagePrinter(this))
 {
-    prepareWebEngineEnvironment();
+    QString engineError;
+    if (ExportEngine* engine = exportEngine(&engineError)) {
+        m_page = engine->createView(this);
+        m_view = m_page->widget();
+    } else {
+        m_view = new QLabel(engineError, this);
+    }
     m_logic = std::make_unique<TiskLogic>(
         TiskLogic::Services{services.dataDir, services.settings, std::move(services.films),
                             std::move(services.listPath), measureExportText, &m_media});
@@ -118,12 +123,14 @@ Tisk_f::Tisk_f(Services services, QWidget* parent)
     });
     connect(m_extraWindow, &QDialog::finished, this,
             [this] { m_logic->extraDataClosed(m_extraWindow->fragment()); });
-    connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        if (!ok || m_view->url() != QUrl::fromLocalFile(m_loading))
-            return;
-        m_view->show();
-        m_logic->pageLoaded();
-    });
+    if (m_page) {
+        m_page->setLoadedCallback([this](bool ok, const QString& path) {
+            if (!ok || path != m_loading)
+                return;
+            m_view->show();
+            m_logic->pageLoaded();
+        });
+    }
     connect(m_printer, &PagePrinter::finished, this,
             [this](const QByteArray& pdf, int, const QString& error) { printFinished(pdf, error); });
     m_logic->setChangedCallback([this] { refresh(); });
@@ -176,7 +183,8 @@ void Tisk_f::refresh()
         m_loading.clear();
     } else if (!s.pagePath.isEmpty() && m_loading != s.pagePath) {
         m_loading = s.pagePath;
-        m_view->load(QUrl::fromLocalFile(m_loading));
+        if (m_page)
+            m_page->load(m_loading);
     }
     if (m_print->isEnabled() && !wasEnabled)
         m_print->setFocus();

@@ -14,17 +14,18 @@ class QLineEdit;
 class QPrinter;
 class QProgressBar;
 class QPushButton;
-class QWebEngineView;
 
 namespace vidorka {
 
 class Dalsi_udaje_f;
+class ExportPageView;
 class FileChooser;
 class PagePrinter;
 class Prompter;
 
 // "Export / Tisk": the films as one HTML page shown in a web view, printed with a three-part
-// header and footer or saved. The decisions are TiskLogic's; this shows and forwards. Created once
+// header and footer or saved. The view comes from the web engine module, loaded when the window
+// is first made. The decisions are TiskLogic's; this shows and forwards. Created once
 // by the main window and opened modally (exec()); the generation restarts on every change. UI
 // thread.
 class Tisk_f final : public QDialog
@@ -61,7 +62,8 @@ public:
     QPushButton* extraButton() const { return m_extra; }
     QPushButton* closeButton() const { return m_close; }
     QProgressBar* progressBar() const { return m_progress; }
-    QWebEngineView* view() const { return m_view; }
+    // The web view (a note in its place when the web engine module could not be loaded).
+    QWidget* view() const { return m_view; }
     Dalsi_udaje_f* extraWindow() const { return m_extraWindow; }
 
 signals:
@@ -92,7 +94,8 @@ private:
     QPushButton* m_extra;
     QPushButton* m_close;
     QProgressBar* m_progress;
-    QWebEngineView* m_view;
+    std::unique_ptr<ExportPageView> m_page;
+    QWidget* m_view;
     Dalsi_udaje_f* m_extraWindow;
     PagePrinter* m_printer;
     std::unique_ptr<QPrinter> m_target;
