@@ -27,7 +27,7 @@ if [ "$build" = "$out" ]; then
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
 fi
-cmake --build "$build" -j "$(nproc)" --target vidorka vidorka-cli vidorka-web vidorka_packaging_files
+cmake --build "$build" -j "$(nproc)" --target vidorka vidorka-cli vidorka-web vidorka-webexport vidorka-pagetext vidorka_packaging_files
 mkdir -p "$out"
 rm -f "$out"/vidorka_*.deb "$out"/vidorka-web_*.deb
 cpack --config "$build/CPackConfig.cmake" -B "$PWD/$out"
@@ -51,6 +51,8 @@ sudo=()
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get install -y --no-install-recommends "./$desktop" "./$web"
 vidorka-cli --version
+# The parts loaded on demand (export view, printing, the paginated export's fonts).
+test -f /usr/lib/vidorka/vidorka-webexport.so -o -f /usr/lib/vidorka/libvidorka-webexport.so
 vidorka-cli files check --help >/dev/null
 vidorka --help >/dev/null
 vidorka-web --help >/dev/null
