@@ -115,6 +115,28 @@ QString csfdFilmId(const QString& url)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+QString creatorPhotoPath(QStringView page)
+{
+    QStringView header = CopyFrom(page, 5000);
+    const int h = Pos(u"creator-profile-header", header);
+    if (!h)
+        return {}; // not a creator page (an anti-bot page, for one)
+    header = CopyFrom(header, h + 30);
+    const int end = Pos(u"/h1", header);
+    if (!end)
+        return {};
+    header = Copy(header, 1, end - 1 - 50);
+    if (Pos(u"empty-image", header))
+        return {};
+    const int at = Pos(u"creator/photos", header);
+    if (!at)
+        return {};
+    QStringView path = CopyFrom(header, at + 15); // after "creator/photos/"
+    if (const int quote = Pos(u"\"", path))
+        path = Copy(path, 1, quote - 1);
+    return path.toString();
+}
+
 QString FilmLoader::imdbAddressFromWikidata(FilmRecord& row)
 {
     const QString id = csfdFilmId(row[Col::Url]);
@@ -199,24 +221,9 @@ void FilmLoader::loadActorPhoto(const FilmPageFinds::Actor& actor, HttpConnectio
         creator.get(m_endpoints.csfdBase + QStringLiteral("/tvurce/") + actor.key + u'/');
     if (!page.ok)
         return;
-    const QString text = QString::fromUtf8(page.body);
-    QStringView header = CopyFrom(text, 5000);
-    const int h = Pos(u"creator-profile-header", header);
-    if (!h)
-        return; // not a creator page (an anti-bot page, for one)
-    header = CopyFrom(header, h + 30);
-    const int end = Pos(u"/h1", header);
-    if (!end)
+    const QString path = creatorPhotoPath(QString::fromUtf8(page.body));
+    if (path.isEmpty())
         return;
-    header = Copy(header, 1, end - 1 - 50);
-    if (Pos(u"empty-image", header))
-        return;
-    const int at = Pos(u"creator/photos", header);
-    if (!at)
-        return;
-    QStringView path = CopyFrom(header, at + 15); // after "creator/photos/"
-    if (const int quote = Pos(u"\"", path))
-        path = Copy(path, 1, quote - 1);
     const int dot = Pos(u".", path);
     if (!dot)
         return;
@@ -224,9 +231,9 @@ void FilmLoader::loadActorPhoto(const FilmPageFinds::Actor& actor, HttpConnectio
     const QString fileName = plainFileName(actor.id + u'.' + extension);
     if (fileName != actor.id + u'.' + extension)
         return; // an extension with separators or control characters
-    const HttpConnection::Response image = creator.get(
-        m_endpoints.csfdImageBase +
-        QStringLiteral("/cache/resized/w100h132crop/files/images/creator/photos/") + path.toString());
+    const HttpConnection::Response image =
+        creator.get(m_endpoints.csfdImageBase +
+                    QStringLiteral("/cache/resized/w100h132crop/files/images/creator/photos/") + path);
     if (!image.ok || image.body.isEmpty() || isAntiBotPage(image.body))
         return;
     if (!ensureFolder(postersFolder, PosterFolderQuestion) || !ensureFolder(folder, PhotoFolderQuestion))

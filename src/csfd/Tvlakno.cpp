@@ -175,6 +175,22 @@ void Tvlakno::run()
     m_connection.reset();
 }
 
+QString loginFormTarget(const QString& page, const QString& loginBase)
+{
+    const QString marker = loginBase + QStringLiteral("/login?service=");
+    const qsizetype at = page.indexOf(marker);
+    if (at < 0)
+        return {};
+    const qsizetype end = page.indexOf(u'"', at);
+    return page.mid(at, end < 0 ? -1 : end - at);
+}
+
+bool loginAccepted(const QByteArray& answer)
+{
+    // The challenge page has no "Přihlásit" either: it is no proof of a login.
+    return isSitePage(answer) && !QString::fromUtf8(answer).left(10000).contains(QStringLiteral("Přihlásit"));
+}
+
 void Tvlakno::login()
 {
     const Endpoints& e = *m_setup.endpoints;
@@ -184,13 +200,9 @@ void Tvlakno::login()
     if (!page)
         return;
     show([](LoadingProgress& p) { p.text = LoadingTexts::Login; });
-    const QString text = QString::fromUtf8(*page);
-    const QString marker = e.csfdLoginBase + QStringLiteral("/login?service=");
-    const qsizetype at = text.indexOf(marker);
-    if (at < 0)
+    const QString target = loginFormTarget(QString::fromUtf8(*page), e.csfdLoginBase);
+    if (target.isEmpty())
         return; // no login form on the page: the run goes on without the login
-    const qsizetype end = text.indexOf(u'"', at);
-    const QString target = text.mid(at, end < 0 ? -1 : end - at);
     const auto field = [](const QString& v) {
         return QUrl::toPercentEncoding(v);
     };
@@ -205,10 +217,7 @@ void Tvlakno::login()
                       QStringLiteral("Nepodařilo se odeslat data na ČSFD. Přejete si to zkusit znovu?")))
             return;
     }
-    // The challenge page has no "Přihlásit" either: it is no proof of a login.
-    const bool failed = !isSitePage(answer.body) ||
-                        QString::fromUtf8(answer.body).left(10000).contains(QStringLiteral("Přihlásit"));
-    if (!failed) {
+    if (loginAccepted(answer.body)) {
         m_loggedIn = true;
         return;
     }
