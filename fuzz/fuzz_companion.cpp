@@ -23,9 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         entryPath(entry);
         entrySize(entry);
     }
-    // What is read is written back unchanged when the list is saved. A damaged UTF-16 file can
-    // give lone surrogates, which no UTF-8 file holds: those lines are not compared.
-    if (!std::all_of(entries.cbegin(), entries.cend(), [](const QString& e) { return e.isValidUtf16(); }))
+    // What is read is written back unchanged when the list is saved. Lines of CR LF files cannot
+    // hold a CR of their own, and a damaged UTF-16 file can give lone surrogates, which no UTF-8
+    // file holds: such entries are not compared.
+    if (!std::all_of(entries.cbegin(), entries.cend(),
+                     [](const QString& e) { return e.isValidUtf16() && !e.contains(u'\r'); }))
         return 0;
     QStringList again;
     if (!CompanionLists::writeFile(path, entries) || !CompanionLists::readFile(path, again) ||
