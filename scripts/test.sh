@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds everything with warnings as errors and runs
 # every test; then builds the logic alone (no window code, which proves the layers) under
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs its tests there too.
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs its tests there too, among them the replay
+# of every fuzz target's seeds and regression inputs (ctest label "fuzz"; fuzzing itself is
+# scripts/fuzz.sh, with clang).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh

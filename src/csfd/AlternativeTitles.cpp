@@ -5,6 +5,7 @@
 #include "csfd/PageKinds.h"
 #include "csfd/PageText.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace vidorka::csfd {
@@ -380,29 +381,40 @@ bool isTitlesPage(const QByteArray& body)
 
 namespace {
 
-QList<TitleRow> titleRows(const QString& mainTitle, QString block, const TitlesFilm& film)
+QList<TitleRow> titleRows(const QString& mainTitle, const QString& block, const TitlesFilm& film)
 {
     QList<TitleRow> rows;
     const QString& cell = film.targetCell();
     if (!mainTitle.isEmpty() && !cell.contains(u"\">") && cell != mainTitle)
         rows.append(rowFor(QStringLiteral("Česko"), mainTitle));
 
-    for (int at = Pos(u"title=", block); at != 0; at = Pos(u"title=", block)) {
-        block = CopyFrom(block, at + 7).toString();
-        QString name;
-        const int close = Pos(u"/>", block);
-        if (close != 0) {
-            const QStringView after = CopyFrom(block, close + 2);
-            const int lt = Pos(u"<", after);
-            name = Nahradit_znaky(trimBlanks(lt == 0 ? after : Copy(after, 1, lt - 1)));
-        }
-        if (name.isEmpty() || name == film.title || name == film.originalTitle)
+    // Each search looks only a short way ahead and names are counted, so that a damaged or hostile
+    // page costs time and memory in proportion to its length: a film has a few dozen short names.
+    constexpr qsizetype MaxText = 500;
+    constexpr qsizetype MaxNames = 1000;
+    QSet<QString> names;
+    for (const TitleRow& row : rows)
+        names.insert(row.name);
+    QStringView rest = block;
+    for (qsizetype at = rest.indexOf(u"title="); at >= 0 && rows.size() < MaxNames;
+         at = rest.indexOf(u"title=")) {
+        rest = rest.mid(at + 7);
+        const QStringView near = rest.left(MaxText);
+        const qsizetype close = near.indexOf(u"/>");
+        if (close < 0)
             continue;
-        if (std::any_of(rows.cbegin(), rows.cend(), [&](const TitleRow& row) { return row.name == name; }))
+        const QStringView after = rest.mid(close + 2);
+        const qsizetype lt = after.left(MaxText).indexOf(u'<');
+        if (lt < 0 && after.size() > MaxText)
             continue;
-        const int quote = Pos(u"\"", block);
-        const QString country = (quote == 0 ? QStringView(block) : Copy(block, 1, quote - 1)).toString();
-        rows.append(rowFor(country, name));
+        const QString name = Nahradit_znaky(trimBlanks(lt < 0 ? after : after.left(lt)));
+        if (name.isEmpty() || name == film.title || name == film.originalTitle || names.contains(name))
+            continue;
+        const qsizetype quote = near.indexOf(u'"');
+        if (quote < 0 && rest.size() > MaxText)
+            continue;
+        names.insert(name);
+        rows.append(rowFor((quote < 0 ? rest : rest.left(quote)).toString(), name));
     }
     return rows;
 }

@@ -115,6 +115,31 @@ QString csfdFilmId(const QString& url)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+QString creatorPhotoPath(QByteArrayView page)
+{
+    // Only the profile header is decoded; it lies past the first 5000 characters of the page.
+    const int from = SkipUnits(page, 1, 4999);
+    const int marker = PosStart("creator-profile-header", page, from);
+    if (!marker)
+        return {}; // not a creator page (an anti-bot page, for one)
+    const int h = from + marker - 1;
+    const int end = PosStart("/h1", page, SkipUnits(page, h, 30));
+    if (!end)
+        return {};
+    const QString text = Text(Copy(page, h, SkipUnits(page, h, 30) + end - 1 - h));
+    QStringView header = CopyFrom(text, 31);
+    header = Copy(header, 1, int(header.size()) - 50);
+    if (Pos(u"empty-image", header))
+        return {};
+    const int at = Pos(u"creator/photos", header);
+    if (!at)
+        return {};
+    QStringView path = CopyFrom(header, at + 15); // after "creator/photos/"
+    if (const int quote = Pos(u"\"", path))
+        path = Copy(path, 1, quote - 1);
+    return path.toString();
+}
+
 QString FilmLoader::imdbAddressFromWikidata(FilmRecord& row)
 {
     const QString id = csfdFilmId(row[Col::Url]);
@@ -196,27 +221,9 @@ void FilmLoader::loadActorPhoto(const FilmPageFinds::Actor& actor, HttpConnectio
         creator.get(m_endpoints.csfdBase + QStringLiteral("/tvurce/") + actor.key + u'/');
     if (!page.ok)
         return;
-    // Only the profile header is decoded; it lies past the first 5000 characters of the page.
-    const QByteArrayView bytes(page.body);
-    const int from = SkipUnits(bytes, 1, 4999);
-    const int marker = PosStart("creator-profile-header", bytes, from);
-    if (!marker)
-        return; // not a creator page (an anti-bot page, for one)
-    const int h = from + marker - 1;
-    const int end = PosStart("/h1", bytes, SkipUnits(bytes, h, 30));
-    if (!end)
+    const QString path = creatorPhotoPath(page.body);
+    if (path.isEmpty())
         return;
-    const QString text = Text(Copy(bytes, h, SkipUnits(bytes, h, 30) + end - 1 - h));
-    QStringView header = CopyFrom(text, 31);
-    header = Copy(header, 1, int(header.size()) - 50);
-    if (Pos(u"empty-image", header))
-        return;
-    const int at = Pos(u"creator/photos", header);
-    if (!at)
-        return;
-    QStringView path = CopyFrom(header, at + 15); // after "creator/photos/"
-    if (const int quote = Pos(u"\"", path))
-        path = Copy(path, 1, quote - 1);
     const int dot = Pos(u".", path);
     if (!dot)
         return;
@@ -224,9 +231,9 @@ void FilmLoader::loadActorPhoto(const FilmPageFinds::Actor& actor, HttpConnectio
     const QString fileName = plainFileName(actor.id + u'.' + extension);
     if (fileName != actor.id + u'.' + extension)
         return; // an extension with separators or control characters
-    const HttpConnection::Response image = creator.get(
-        m_endpoints.csfdImageBase +
-        QStringLiteral("/cache/resized/w100h132crop/files/images/creator/photos/") + path.toString());
+    const HttpConnection::Response image =
+        creator.get(m_endpoints.csfdImageBase +
+                    QStringLiteral("/cache/resized/w100h132crop/files/images/creator/photos/") + path);
     if (!image.ok || image.body.isEmpty() || isAntiBotPage(image.body))
         return;
     if (!ensureFolder(postersFolder, PosterFolderQuestion) || !ensureFolder(folder, PhotoFolderQuestion))

@@ -104,5 +104,9 @@ QString csfdFilmId(const QString& url);
 // without control characters; empty when nothing usable is left ("", ".", "..").
 QString plainFileName(const QString& name);
 
+// The photo of a creator page: its path after "creator/photos/" in the page's header; empty when
+// the page is no creator page or shows no photo.
+QString creatorPhotoPath(QByteArrayView page);
+
 } // namespace csfd
 } // namespace vidorka

@@ -176,6 +176,23 @@ void Tvlakno::run()
     m_connection.reset();
 }
 
+QString loginFormTarget(const QByteArray& page, const QString& loginBase)
+{
+    const QByteArray marker = QString(loginBase + QStringLiteral("/login?service=")).toUtf8();
+    const qsizetype at = page.indexOf(marker);
+    if (at < 0)
+        return {};
+    const qsizetype end = page.indexOf('"', at);
+    return QString::fromUtf8(page.mid(at, end < 0 ? -1 : end - at));
+}
+
+bool loginAccepted(const QByteArray& answer)
+{
+    // The challenge page has no "Přihlásit" either: it is no proof of a login.
+    const QByteArrayView head = Copy(answer, 1, SkipUnits(answer, 1, 10000) - 1);
+    return isSitePage(answer) && !Pos("Přihlásit", head);
+}
+
 void Tvlakno::login()
 {
     const Endpoints& e = *m_setup.endpoints;
@@ -185,12 +202,9 @@ void Tvlakno::login()
     if (!page)
         return;
     show([](LoadingProgress& p) { p.text = LoadingTexts::Login; });
-    const QByteArray marker = QString(e.csfdLoginBase + QStringLiteral("/login?service=")).toUtf8();
-    const qsizetype at = page->indexOf(marker);
-    if (at < 0)
+    const QString target = loginFormTarget(*page, e.csfdLoginBase);
+    if (target.isEmpty())
         return; // no login form on the page: the run goes on without the login
-    const qsizetype end = page->indexOf('"', at);
-    const QString target = QString::fromUtf8(page->mid(at, end < 0 ? -1 : end - at));
     const auto field = [](const QString& v) {
         return QUrl::toPercentEncoding(v);
     };
@@ -206,10 +220,7 @@ void Tvlakno::login()
                       QStringLiteral("Nepodařilo se odeslat data na ČSFD. Přejete si to zkusit znovu?")))
             return;
     }
-    // The challenge page has no "Přihlásit" either: it is no proof of a login.
-    const QByteArrayView head = Copy(answer.body, 1, SkipUnits(answer.body, 1, 10000) - 1);
-    const bool failed = !isSitePage(answer.body) || Pos("Přihlásit", head);
-    if (!failed) {
+    if (loginAccepted(answer.body)) {
         m_loggedIn = true;
         return;
     }

@@ -204,6 +204,12 @@ inline const QString Refused =
                    "Načítání bylo zastaveno, zkuste to prosím později.");
 } // namespace LoadingTexts
 
+// The address the login page's form posts to (it starts with loginBase + "/login?service="); empty
+// when the page has no login form.
+QString loginFormTarget(const QByteArray& page, const QString& loginBase);
+// Whether the answer to the login form shows a logged-in site page.
+bool loginAccepted(const QByteArray& answer);
+
 // Tvlakno ("the thread"): one thread of a loading run, from the login to the end of its loop. Lives
 // on the loading thread; hands every change of the film table, the add dialog and the progress to
 // the UI thread through the dispatcher and waits for it.
