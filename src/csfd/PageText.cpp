@@ -2,12 +2,10 @@
 
 namespace vidorka::csfd {
 
-int Pos(QStringView co, QStringView s)
-{
-    return int(s.indexOf(co)) + 1;
-}
+namespace {
 
-int PosStart(QStringView co, QStringView s, int od)
+// The position rules, the same over characters and over bytes.
+template <typename View> int posStartIn(View co, View s, int od)
 {
     if (od < 1)
         od = 1;
@@ -15,6 +13,36 @@ int PosStart(QStringView co, QStringView s, int od)
         return 0;
     const qsizetype found = s.indexOf(co, od - 1);
     return found < 0 ? 0 : int(found - (od - 1)) + 1;
+}
+
+template <typename View> View copyIn(View s, int i, int n)
+{
+    if (i < 1)
+        i = 1;
+    if (n <= 0 || i > s.size())
+        return {};
+    return s.sliced(i - 1, qMin<qsizetype>(n, s.size() - (i - 1)));
+}
+
+template <typename View> View copyFromIn(View s, int i)
+{
+    if (i < 1)
+        i = 1;
+    if (i > s.size())
+        return {};
+    return s.sliced(i - 1);
+}
+
+} // namespace
+
+int Pos(QStringView co, QStringView s)
+{
+    return int(s.indexOf(co)) + 1;
+}
+
+int PosStart(QStringView co, QStringView s, int od)
+{
+    return posStartIn(co, s, od);
 }
 
 int LastPos(QStringView co, QStringView s)
@@ -34,20 +62,12 @@ int CountPos(QStringView co, QStringView s)
 
 QStringView Copy(QStringView s, int i, int n)
 {
-    if (i < 1)
-        i = 1;
-    if (n <= 0 || i > s.size())
-        return {};
-    return s.mid(i - 1, qMin<qsizetype>(n, s.size() - (i - 1)));
+    return copyIn(s, i, n);
 }
 
 QStringView CopyFrom(QStringView s, int i)
 {
-    if (i < 1)
-        i = 1;
-    if (i > s.size())
-        return {};
-    return s.mid(i - 1);
+    return copyFromIn(s, i);
 }
 
 int Pos(QByteArrayView co, QByteArrayView s)
@@ -57,30 +77,17 @@ int Pos(QByteArrayView co, QByteArrayView s)
 
 int PosStart(QByteArrayView co, QByteArrayView s, int od)
 {
-    if (od < 1)
-        od = 1;
-    if (od > s.size())
-        return 0;
-    const qsizetype found = s.indexOf(co, od - 1);
-    return found < 0 ? 0 : int(found - (od - 1)) + 1;
+    return posStartIn(co, s, od);
 }
 
 QByteArrayView Copy(QByteArrayView s, int i, int n)
 {
-    if (i < 1)
-        i = 1;
-    if (n <= 0 || i > s.size())
-        return {};
-    return s.sliced(i - 1, qMin<qsizetype>(n, s.size() - (i - 1)));
+    return copyIn(s, i, n);
 }
 
 QByteArrayView CopyFrom(QByteArrayView s, int i)
 {
-    if (i < 1)
-        i = 1;
-    if (i > s.size())
-        return {};
-    return s.sliced(i - 1);
+    return copyFromIn(s, i);
 }
 
 int SkipUnits(QByteArrayView s, int at, int units)

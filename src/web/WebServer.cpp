@@ -18,9 +18,11 @@
 #include <algorithm>
 #include <condition_variable>
 #include <httplib.h>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <sys/socket.h>
 
 namespace vidorka::web {
@@ -229,9 +231,11 @@ struct Form
     }
 };
 
-// The plain fields of a form whose files nobody needs (the login carries the upload's posters):
-// files are read past, and the fields kept may take SmallBodyBytes.
-bool readFields(const httplib::Request& req, const httplib::ContentReader& reader, Form& form)
+// The named plain fields of a form whose other parts nobody needs (the program's login carries the
+// whole upload, its list's data and posters): everything else is read past, and the fields kept may
+// take SmallBodyBytes.
+bool readFields(const httplib::Request& req, const httplib::ContentReader& reader, Form& form,
+                std::initializer_list<std::string_view> wanted)
 {
     if (!req.is_multipart_form_data())
         return false;
@@ -240,7 +244,8 @@ bool readFields(const httplib::Request& req, const httplib::ContentReader& reade
     const bool read = reader(
         [&](const httplib::MultipartFormData& header) {
             current = nullptr;
-            if (header.filename.empty()) {
+            if (header.filename.empty() &&
+                std::find(wanted.begin(), wanted.end(), header.name) != wanted.end()) {
                 const auto [it, added] = form.parts.emplace(header.name, header);
                 current = added ? &it->second : nullptr;
             }
@@ -529,7 +534,7 @@ void WebServer::installRoutes()
     s.Post("/external-login", [&store, refuseLogin](const httplib::Request& req, httplib::Response& res,
                                                     const httplib::ContentReader& reader) {
         Form form;
-        if (!readFields(req, reader, form)) {
+        if (!readFields(req, reader, form, {"username", "password"})) {
             answerText(res, 400, "a multipart form is expected");
             return;
         }
@@ -763,7 +768,7 @@ void WebServer::installRoutes()
     s.Post("/download-poster", [&store, &leases](const httplib::Request& req, httplib::Response& res,
                                                  const httplib::ContentReader& reader) {
         Form form;
-        if (!readFields(req, reader, form)) {
+        if (!readFields(req, reader, form, {"csfdId", "run"})) {
             answerText(res, 400, "a multipart form is expected");
             return;
         }

@@ -513,6 +513,21 @@ TEST_F(SyncService, ALargePosterTravelsWithTheSessionOfTheLogin)
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("upload-*")}).isEmpty());
 }
 
+// The login carries the whole upload: a list whose data is far larger than a web form's fields
+// still logs in and goes up.
+TEST_F(SyncService, ABigListLogsInAndGoesUp)
+{
+    Computer a(base());
+    for (int i = 1; i <= 120; ++i) {
+        FilmRecord f = row(QString::number(i), QStringLiteral("Film %1").arg(i));
+        f[Col::Content] = QString(1500, u'ž');
+        a.films.appendFilm(f);
+    }
+    a.prompter.addAnswer(Answer::Ok);
+    ASSERT_TRUE(a.sync()) << qPrintable(a.error);
+    EXPECT_EQ(serviceFilms().size(), 120u);
+}
+
 // An account's storage is bounded: an upload over it stores nothing, and the program says why.
 TEST_F(SyncService, AnUploadOverTheQuotaIsRefusedAndThePersonIsToldInCzech)
 {

@@ -45,9 +45,11 @@ protected:
             store->listId(store->accountId(QStringLiteral("jan")), QStringLiteral("/home/jan/Jeho.xls"));
         for (const qint64 id : {list, otherList}) {
             web::WebStore::Upload upload;
-            upload.films.push_back({QStringLiteral("10"), R"({"title":"Pelíšky","content":"Vánoce"})",
+            upload.films.push_back({QStringLiteral("10"),
+                                    R"({"title":"Pelíšky","content":"Vánoce"})",
                                     QStringLiteral("20240101"),
-                                    web::StoredPoster{"image/png", pngPoster(1000, 1500)}});
+                                    web::StoredPoster{"image/png", pngPoster(1000, 1500)},
+                                    {}});
             ASSERT_TRUE(store->storeUpload(id, upload));
         }
         cookie = {
@@ -112,8 +114,11 @@ TEST_F(WebViewServer, ThumbnailIsScaledCachedAndTagged)
 
     // A new poster is a new version: a new tag, and the old scaled copy goes.
     web::WebStore::Upload upload;
-    upload.films.push_back({QStringLiteral("10"), R"({"title":"Pelíšky"})", QStringLiteral("20250101"),
-                            web::StoredPoster{"image/png", pngPoster(300, 300)}});
+    upload.films.push_back({QStringLiteral("10"),
+                            R"({"title":"Pelíšky"})",
+                            QStringLiteral("20250101"),
+                            web::StoredPoster{"image/png", pngPoster(300, 300)},
+                            {}});
     ASSERT_TRUE(store->storeUpload(list, upload));
     const httplib::Result changed = get(path, {{"If-None-Match", etag}});
     ASSERT_TRUE(changed);
