@@ -1,12 +1,12 @@
 #include "support/NetFaultProxy.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <regex>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -55,24 +55,31 @@ bool sendAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
+// Qt's expressions rather than std::regex, which gcc's sanitizer build warns about.
 std::size_t contentLength(const std::string& head)
 {
-    static const std::regex length("\r\ncontent-length: *([0-9]+)", std::regex::icase);
-    std::smatch m;
-    return std::regex_search(head, m, length) ? std::stoul(m[1]) : 0;
+    static const QRegularExpression length(QStringLiteral("\r\ncontent-length: *([0-9]+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = length.match(QString::fromLatin1(head));
+    return m.hasMatch() ? std::size_t(m.captured(1).toULongLong()) : 0;
 }
 
 std::string withLength(const std::string& head, std::size_t length)
 {
-    static const std::regex field("\r\ncontent-length: *[0-9]+", std::regex::icase);
-    return std::regex_replace(head, field, "\r\nContent-Length: " + std::to_string(length));
+    static const QRegularExpression field(QStringLiteral("\r\ncontent-length: *[0-9]+"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return QString::fromLatin1(head)
+        .replace(field, QStringLiteral("\r\nContent-Length: ") + QString::number(qulonglong(length)))
+        .toLatin1()
+        .toStdString();
 }
 
 // The request as the server gets it: one exchange per connection.
 std::string closing(const std::string& head)
 {
-    static const std::regex connection("\r\n(connection|expect):[^\r]*", std::regex::icase);
-    std::string out = std::regex_replace(head, connection, "");
+    static const QRegularExpression connection(QStringLiteral("\r\n(connection|expect):[^\r]*"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    std::string out = QString::fromLatin1(head).remove(connection).toLatin1().toStdString();
     return out.insert(out.size() - 2, "Connection: close\r\n");
 }
 
